@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+constexpr float D3DX_PI = 3.141592654f;
+constexpr float D3DXToRadian(float degrees) { return degrees * (D3DX_PI / 180.0f); }
+constexpr float D3DXToDegree(float radians) { return radians * (180.0f / D3DX_PI); }
+
 struct D3DXVECTOR2 {
     float x = 0, y = 0;
     D3DXVECTOR2() = default;
@@ -75,3 +79,28 @@ constexpr D3DCOLOR D3DCOLOR_ARGB(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
 constexpr D3DCOLOR D3DCOLOR_XRGB(uint32_t r, uint32_t g, uint32_t b) { return D3DCOLOR_ARGB(0xFF, r, g, b); }
+
+// A colour with float channels, convertible to and from packed ARGB. Channels
+// outside 0..1 are clamped when packing; each is rounded to the nearest byte.
+struct D3DXCOLOR {
+    float r = 0, g = 0, b = 0, a = 0;
+    D3DXCOLOR() = default;
+    constexpr D3DXCOLOR(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr explicit D3DXCOLOR(D3DCOLOR argb)
+        : r(((argb >> 16) & 0xFF) / 255.0f), g(((argb >> 8) & 0xFF) / 255.0f),
+          b((argb & 0xFF) / 255.0f), a((argb >> 24) / 255.0f) {}
+    constexpr D3DXCOLOR(const D3DCOLORVALUE& v) : r(v.r), g(v.g), b(v.b), a(v.a) {}
+    constexpr operator D3DCOLORVALUE() const { return {r, g, b, a}; }
+    constexpr D3DCOLOR ToArgb() const {
+        return D3DCOLOR_ARGB(ToByte(a), ToByte(r), ToByte(g), ToByte(b));
+    }
+    constexpr D3DXCOLOR operator+(const D3DXCOLOR& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+    constexpr D3DXCOLOR operator-(const D3DXCOLOR& o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
+    constexpr D3DXCOLOR operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
+    constexpr bool operator==(const D3DXCOLOR& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+
+private:
+    static constexpr uint32_t ToByte(float c) {
+        return c >= 1.0f ? 255u : (c > 0.0f ? static_cast<uint32_t>(c * 255.0f + 0.5f) : 0u);
+    }
+};

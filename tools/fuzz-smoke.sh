@@ -2,23 +2,24 @@
 # Runs every fuzz target of a build for a short time, side by side; any crash
 # or sanitizer report fails the run.
 set -euo pipefail
-build=$1 seconds=${2:-20}
+build=$(cd "$1" && pwd) seconds=${2:-20}
 mapfile -t targets < <(find "$build" -maxdepth 3 -type f -name 'fuzz_*' -perm -u+x | sort)
 ((${#targets[@]})) || { echo "no fuzz targets"; exit 0; }
 work=$(mktemp -d)
-status=0
+pids=()
 for t in "${targets[@]}"; do
   name=$(basename "$t")
-  mkdir -p "$work/$name"
-  ( cd "$work/$name" && "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 . >log.txt 2>&1 ) &
+  mkdir -p "$work/$name/corpus"
+  ( cd "$work/$name" && exec "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 corpus >log.txt 2>&1 ) &
+  pids+=($!)
 done
-for job in $(jobs -p); do wait "$job" || status=1; done
-for t in "${targets[@]}"; do
-  name=$(basename "$t")
-  if grep -qE 'ERROR: (libFuzzer|AddressSanitizer)|runtime error|SUMMARY:' "$work/$name/log.txt"; then
-    echo "fuzz $name FAILED:"; tail -40 "$work/$name/log.txt"; status=1
+status=0
+for i in "${!targets[@]}"; do
+  name=$(basename "${targets[$i]}")
+  if wait "${pids[$i]}" && grep -q '^Done [0-9]* runs' "$work/$name/log.txt"; then
+    echo "fuzz $name ok: $(grep '^Done [0-9]* runs' "$work/$name/log.txt")"
   else
-    echo "fuzz $name ok: $(grep -E '^#[0-9]+.*DONE' "$work/$name/log.txt" | tail -1)"
+    echo "fuzz $name FAILED:"; tail -40 "$work/$name/log.txt"; status=1
   fi
 done
 rm -rf "$work"

@@ -1,0 +1,65 @@
+// The scene object base: names, sort levels, the kill message, and the
+// ray-pick rule shared by every thing that can be hit.
+#include "core/CThing.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/CThingList.h"
+#include "core/EngineGlobals.h"
+
+CThing::CThing() : m_pauseLevel(g_engine.pauseLevel) {}
+
+CThing::~CThing() {
+    if (m_owner != nullptr && !m_deletedByOwner) m_owner->ForgetThing(this);
+}
+
+void CThing::SetPauseLevel(int level) { m_pauseLevel = level; }
+void CThing::Think() {}
+void CThing::Render() {}
+void CThing::RestoreDeviceObjects() {}
+void CThing::InitDeviceObjects() {}
+void CThing::DeleteDeviceObjects() {}
+void CThing::InvalidateDeviceObjects() {}
+
+void CThing::HandleMessage(const ThingMessage& message, void* parameter) {
+    if (message.number == kMsgKill) m_kill = true;
+}
+
+const char* CThing::GetName() const { return m_name; }
+
+void CThing::SetName(const char* name) {
+    if (name == nullptr) {
+        m_name[0] = '\0';
+        return;
+    }
+    std::strncpy(m_name, name, kNameSize - 1);
+    m_name[kNameSize - 1] = '\0';
+}
+
+void CThing::SetSortLevel(int level) {
+    if (level == m_sortLevel) return;
+    m_sortLevel = level;
+    m_resort = true;
+    if (m_node != nullptr && !m_node->waiting) {
+        m_node->waiting = true;
+        m_owner->NoteWaiting();
+    }
+}
+
+bool CThing::IsPaused() const { return m_pauseLevel < g_engine.pauseLevel; }
+
+float RayPickQuery::SegmentLength() const {
+    if (start == nullptr || end == nullptr) return 0;
+    const D3DXVECTOR3 d = *end - *start;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+bool RayPickQuery::OfferHit(CThing* thing, float distance, const D3DXVECTOR3& point) {
+    if (!(distance >= 0) || distance > SegmentLength()) return false;  // NaN refused too
+    if (nearestThing != nullptr && !(distance < nearestDistance)) return false;
+    nearestDistance = distance;
+    nearestThing = thing;
+    if (hitPoint != nullptr) *hitPoint = point;
+    return true;
+}

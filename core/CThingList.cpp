@@ -1,0 +1,339 @@
+// The scene list: ids, sorted insertion, the passes, broadcasts, deferred
+// deletion and the shared iterator.
+#include "core/CThingList.h"
+
+#include <algorithm>
+#include <new>
+#include <strings.h>
+
+#include "core/Log.h"
+
+// Pushes a cursor for the length of a pass and pops it again.
+class CThingList::PassScope {
+public:
+    PassScope(CThingList& list, PassCursor& cursor) : m_list(list) {
+        cursor.outer = list.m_cursors;
+        cursor.current = list.m_first;
+        list.m_cursors = &cursor;
+        m_cursor = &cursor;
+    }
+    ~PassScope() { m_list.m_cursors = m_cursor->outer; }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    CThingList& m_list;
+    PassCursor* m_cursor;
+};
+
+CThingList::~CThingList() { DeleteAll(); }
+
+int CThingList::AddThing(CThing* thing) {
+    if (thing == nullptr || thing->m_owner != nullptr) {
+        LogErrorMessage("Error creating new thing.");
+        return -1;
+    }
+    ++m_idCounter;
+    ThingListNode* const node = TakeNode();
+    if (node == nullptr) {
+        LogErrorMessage("Error creating new thing.");
+        return -1;
+    }
+    node->thing = thing;
+    thing->m_node = node;
+    thing->m_id = m_idCounter;
+    thing->m_owner = this;
+    if (m_byId.size() <= static_cast<std::size_t>(m_idCounter)) m_byId.resize(m_idCounter + 1, nullptr);
+    m_byId[m_idCounter] = thing;
+    ++m_count;
+    InsertSorted(node);
+    return m_idCounter;
+}
+
+// Before the first thing of an equal or higher level that is not itself
+// waiting for a resort; so among equal levels the newest comes first.
+ThingListNode* CThingList::TakeNode() {
+    if (m_freeNodes == nullptr) {
+        const std::size_t size = std::min<std::size_t>(1024, 64u << std::min<std::size_t>(m_nodeBlocks.size(), 4));
+        std::unique_ptr<ThingListNode[]> block(new (std::nothrow) ThingListNode[size]);
+        if (!block) return nullptr;
+        for (std::size_t i = 0; i < size; ++i) {
+            block[i].next = m_freeNodes;
+            m_freeNodes = &block[i];
+        }
+        m_nodeBlocks.push_back(std::move(block));
+    }
+    ThingListNode* const node = m_freeNodes;
+    m_freeNodes = node->next;
+    *node = ThingListNode{};
+    return node;
+}
+
+void CThingList::FreeNode(ThingListNode* node) {
+    *node = ThingListNode{};
+    node->next = m_freeNodes;
+    m_freeNodes = node;
+}
+
+void CThingList::InsertSorted(ThingListNode* node) {
+    CThing* const thing = node->thing;
+    thing->m_resort = false;
+    node->waiting = false;
+    node->level = thing->m_sortLevel;
+    ThingListNode* previous = nullptr;
+    ThingListNode* walk = m_first;
+    while (walk != nullptr && (walk->level < node->level || walk->waiting)) {
+        previous = walk;
+        walk = walk->next;
+    }
+    node->next = walk;
+    if (previous == nullptr) m_first = node;
+    else previous->next = node;
+}
+
+void CThingList::Advance(PassCursor& cursor) const {
+    if (cursor.ended) {
+        cursor.current = nullptr;
+    } else if (cursor.gone) {
+        cursor.current = cursor.prev != nullptr ? cursor.prev->next : m_first;
+        cursor.gone = false;
+    } else {
+        cursor.prev = cursor.current;
+        cursor.current = cursor.current->next;
+    }
+}
+
+template <class Call>
+void CThingList::ForEach(Call call) {
+    PassCursor cursor;
+    PassScope scope(*this, cursor);
+    while (cursor.current != nullptr) {
+        call(cursor.current->thing);
+        Advance(cursor);
+    }
+}
+
+void CThingList::OnUnlink(ThingListNode* node, ThingListNode* previous) {
+    CThing* const thing = node->thing;
+    thing->m_node = nullptr;
+    if (node->waiting) --m_waitingCount;
+    const int id = thing->m_id;
+    if (id > 0 && static_cast<std::size_t>(id) < m_byId.size() && m_byId[id] == thing) m_byId[id] = nullptr;
+    --m_count;
+    for (PassCursor* c = m_cursors; c != nullptr; c = c->outer) {
+        if (c->current == node && !c->gone) {
+            c->gone = true;
+            c->prev = previous;
+        } else if (c->prev == node) {
+            c->prev = previous;
+        }
+    }
+    if (m_iterNode == node) {
+        m_iterNode = previous;
+        if (previous == nullptr) m_iterRestart = true;
+    }
+}
+
+void CThingList::OnDetachAll() {
+    std::fill(m_byId.begin(), m_byId.end(), nullptr);
+    m_count = 0;
+    m_waitingCount = 0;
+    for (ThingListNode* node = m_dying; node != nullptr; node = node->next)
+        if (node->thing != nullptr) node->thing->m_node = nullptr;
+    for (PassCursor* c = m_cursors; c != nullptr; c = c->outer) c->ended = true;
+    m_iterNode = nullptr;
+    m_iterRestart = true;
+}
+
+bool CThingList::FindPrevious(const ThingListNode* node, ThingListNode* hint, ThingListNode** out) const {
+    if (hint != nullptr && hint->next == node) {
+        *out = hint;
+        return true;
+    }
+    ThingListNode* previous = nullptr;
+    for (ThingListNode* walk = m_first; walk != nullptr; previous = walk, walk = walk->next) {
+        if (walk == node) {
+            *out = previous;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CThingList::UnlinkAndDelete(ThingListNode* node, ThingListNode* prevHint) {
+    ThingListNode* previous = nullptr;
+    if (!FindPrevious(node, prevHint, &previous)) return;
+    OnUnlink(node, previous);
+    if (previous == nullptr) m_first = node->next;
+    else previous->next = node->next;
+    node->thing->m_deletedByOwner = true;
+    delete node->thing;  // may log, look things up or add things: the list is consistent
+    FreeNode(node);
+}
+
+void CThingList::ForgetThing(CThing* thing) {
+    ThingListNode* previous = nullptr;
+    for (ThingListNode* node = m_first; node != nullptr; previous = node, node = node->next) {
+        if (node->thing != thing) continue;
+        OnUnlink(node, previous);
+        if (previous == nullptr) m_first = node->next;
+        else previous->next = node->next;
+        FreeNode(node);
+        return;
+    }
+    // Not in the list: it may wait in the chain DeleteAll is working through.
+    for (ThingListNode* node = m_dying; node != nullptr; node = node->next)
+        if (node->thing == thing) node->thing = nullptr;
+}
+
+void CThingList::RemoveKilled() {
+    PassCursor cursor;
+    PassScope scope(*this, cursor);
+    while (cursor.current != nullptr) {
+        if (cursor.current->thing->m_kill) UnlinkAndDelete(cursor.current, cursor.prev);
+        Advance(cursor);
+    }
+}
+
+void CThingList::ThinkAll() {
+    RemoveKilled();
+    ForEach([](CThing* thing) { thing->Think(); });
+}
+
+void CThingList::RenderAll() {
+    ForEach([](CThing* thing) { thing->Render(); });
+}
+
+void CThingList::RestoreDeviceObjects() {
+    ForEach([](CThing* thing) { thing->RestoreDeviceObjects(); });
+}
+
+void CThingList::InitDeviceObjects() {
+    ForEach([](CThing* thing) { thing->InitDeviceObjects(); });
+}
+
+void CThingList::DeleteDeviceObjects() {
+    ForEach([](CThing* thing) { thing->DeleteDeviceObjects(); });
+}
+
+void CThingList::InvalidateDeviceObjects() {
+    ForEach([](CThing* thing) { thing->InvalidateDeviceObjects(); });
+}
+
+CThing* CThingList::FindById(int id) const {
+    if (id <= 0 || static_cast<std::size_t>(id) >= m_byId.size()) return nullptr;
+    return m_byId[id];
+}
+
+CThing* CThingList::FindByName(const char* name) const {
+    if (name == nullptr) return nullptr;
+    for (ThingListNode* node = m_first; node != nullptr; node = node->next) {
+        const char* const own = node->thing->GetName();
+        if (own != nullptr && strcasecmp(own, name) == 0) return node->thing;
+    }
+    return nullptr;
+}
+
+void CThingList::BroadcastMessage(const ThingMessage& message, void* parameter, int typeFilter) {
+    ForEach([&](CThing* thing) {
+        if (typeFilter == kThingTypeAll || thing->m_type == typeFilter) thing->HandleMessage(message, parameter);
+    });
+}
+
+int CThingList::MarkTypeKilled(int type) {
+    int count = 0;
+    for (ThingListNode* node = m_first; node != nullptr; node = node->next) {
+        if (node->thing->m_type != type) continue;
+        node->thing->m_kill = true;
+        ++count;
+    }
+    return count;
+}
+
+void CThingList::DumpList() const {
+    for (ThingListNode* node = m_first; node != nullptr; node = node->next) {
+        const char* name = node->thing->GetName();
+        if (name == nullptr || name[0] == '\0') name = "Unknown";
+        LogMessage("%s at sort level %d", name, node->thing->m_sortLevel);
+    }
+}
+
+void CThingList::ResetIterator() {
+    m_iterNode = nullptr;
+    m_iterRestart = true;
+}
+
+CThing* CThingList::GetNext() {
+    if (m_iterRestart) {
+        m_iterNode = m_first;
+        m_iterRestart = false;
+    } else if (m_iterNode != nullptr) {
+        m_iterNode = m_iterNode->next;
+    }
+    if (m_iterNode == nullptr) {
+        ResetIterator();
+        return nullptr;
+    }
+    return m_iterNode->thing;
+}
+
+bool KillAllOfType(CThingList* list, int type) {
+    if (list == nullptr) return true;
+    ThingMessage message;
+    message.number = kMsgKill;
+    list->BroadcastMessage(message, nullptr, type);
+    return true;
+}
+
+// Same order as taking each waiting node in list order out and putting it
+// back with InsertSorted, in one pass: the waiting nodes are lifted out, put
+// in level order (the later of two equal levels first, as sequential
+// insertion would leave them), then merged into the rest, each before the
+// first node of an equal or higher level.
+void CThingList::Resort() {
+    if (m_waitingCount == 0) return;
+    m_waitingCount = 0;
+    std::vector<ThingListNode*> moving;
+    ThingListNode* previous = nullptr;
+    for (ThingListNode* node = m_first; node != nullptr;) {
+        ThingListNode* const next = node->next;
+        if (node->waiting) {
+            for (PassCursor* c = m_cursors; c != nullptr; c = c->outer)
+                if (c->prev == node) c->prev = previous;
+            if (previous == nullptr) m_first = next;
+            else previous->next = next;
+            node->thing->m_resort = false;
+            node->waiting = false;
+            node->level = node->thing->m_sortLevel;
+            moving.push_back(node);
+        } else {
+            previous = node;
+        }
+        node = next;
+    }
+    if (moving.empty()) return;
+    // One 64-bit key per node: the level (biased to sort unsigned) above the
+    // inverted position, so equal levels put the later node first.
+    std::vector<uint64_t> order;
+    order.reserve(moving.size());
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        const uint64_t level = static_cast<uint32_t>(moving[i]->level) ^ 0x80000000u;
+        order.push_back(level << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(i)));
+    }
+    std::sort(order.begin(), order.end());
+    ThingListNode* before = nullptr;  // the node the next insertion follows
+    ThingListNode* walk = m_first;
+    for (const uint64_t key : order) {
+        const std::size_t index = 0xFFFFFFFFu - static_cast<uint32_t>(key);
+        const int level = moving[index]->level;
+        while (walk != nullptr && walk->level < level) {
+            before = walk;
+            walk = walk->next;
+        }
+        ThingListNode* const node = moving[index];
+        node->next = walk;
+        if (before == nullptr) m_first = node;
+        else before->next = node;
+        before = node;
+    }
+}

@@ -1,0 +1,12 @@
+void ONCREATE()
+{
+return;
+}
+void MAIN()
+{
+return;
+}
+void ONKILL()
+{
+return;
+}

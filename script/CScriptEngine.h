@@ -1,0 +1,119 @@
+// The script engine: the table of scripts (index 0 the global script with the
+// natives and the global variables), loading script files (disk first, then
+// the archive), running functions by name, and the compiled-file cache that
+// lets every script loaded from one file share its compiled functions.
+//
+// Typical use by an owner of a script (an item entity, a picture, a key
+// binding):
+//   int s = engine->NewScript();
+//   engine->LoadScript("script\\guard.c", s);
+//   CScript* script = engine->GetScript(s);
+//   script->GetVar(script->AddVar("i_my_id", VAR_INT))->SetInt(id);
+//   engine->RunFunction(s, "ONCREATE"); engine->RunFunction(s, "MAIN");
+//   every think: if (CScript* script = engine->PeekScript(s)) script->PollWait();
+//   when destroyed: engine->DeleteScript(s);
+// An object that resumes a script later (a text box, a key wait) keeps the
+// index from the call block's caller together with GetScriptSerial(index),
+// and resumes only FindScript(index, serial), so a script that took a reused
+// index is never resumed by mistake.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/CZipFile.h"
+#include "script/CScript.h"
+
+struct CScriptProgram;
+class CTextParse;
+
+class CScriptEngine {
+public:
+    // Deepest nesting of script-function runs.
+    static constexpr int kMaxRunDepth = 256;
+    // Compiled variants kept for one file.
+    static constexpr size_t kMaxVariants = 4;
+
+    // Creates script 0 with the ten built-ins and becomes the engine-wide one.
+    CScriptEngine();
+    virtual ~CScriptEngine();
+    CScriptEngine(const CScriptEngine&) = delete;
+    CScriptEngine& operator=(const CScriptEngine&) = delete;
+
+    // The engine-wide instance (null when none exists).
+    static CScriptEngine* Instance() { return s_instance; }
+
+    // Opens the archive that scripts not on disk are read from.
+    bool OpenZip(const char* archivePath);
+    CZipFile& GetZip() { return m_zip; }
+
+    // Index of a new, empty, active script; -1 on failure.
+    int NewScript();
+    // Compiles the file into the script at the index (which must exist); the
+    // index, also when lines had errors, or -1 when nothing could be read.
+    int LoadScript(const char* path, int index);
+    // The same for a file's bytes already in memory (shown under `path`).
+    int LoadScriptFromMemory(const char* path, const void* bytes, size_t size, int index);
+    // The script, or null (logged) when the index is out of range; an empty
+    // slot or inactive script is logged and its content answered.
+    CScript* GetScript(int index);
+    // True when the index names an active script (logged otherwise).
+    bool IsScriptActive(int index);
+    // Runs the (upper-case) function with an empty call block; false when the
+    // script is not active, true otherwise.
+    bool RunFunction(int index, const char* upperName);
+    int GetParmCount(int script, int function);
+    // Deletes the script and empties its slot (a running script is destroyed
+    // when its run ends).
+    void DeleteScript(int index);
+    void DeleteAllScripts();
+
+    // For holders that keep a script to resume later: the serial of the script
+    // at the index (0 for none), and the script with that index and serial,
+    // or null (quietly) when it was deleted or its index was reused.
+    uint32_t GetScriptSerial(int index) const;
+    CScript* FindScript(int index, uint32_t serial) const;
+    // The script at the index without any message; null when none.
+    CScript* PeekScript(int index) const;
+    CScript* GetGlobalScript() const { return m_global; }
+    int GetScriptCount() const { return int(m_scripts.size()); }
+
+    // Bounds the work of every run (fuzzing, tests): after `steps` gotos and
+    // calls, every running function stops. Negative: no bound.
+    void SetStepLimit(int64_t steps);
+    bool StepsExhausted() const { return m_stepsExhausted; }
+    // Counts one step; false once the bound is reached.
+    bool Step() {
+        if (m_stepsLeft < 0) return true;
+        if (m_stepsLeft == 0) {
+            m_stepsExhausted = true;
+            return false;
+        }
+        --m_stepsLeft;
+        return true;
+    }
+
+    // Nesting of function runs (kept by CScriptFunction::Run).
+    int m_runDepth = 0;
+
+private:
+    bool ReadScriptLines(const char* path, std::vector<std::u16string>& lines);
+    static bool TakeLines(CTextParse& parse, const char* path, std::vector<std::u16string>& lines);
+    int CompileLines(const char* path, const std::vector<std::u16string>& lines, int index);
+    bool InstantiateCached(const CScriptProgram& program, CScript& script);
+    void CompileInto(const char* path, const std::vector<std::u16string>& lines, CScript& script, int index);
+
+    static inline CScriptEngine* s_instance = nullptr;
+    std::vector<std::unique_ptr<CScript>> m_scripts;
+    CScript* m_global = nullptr;  // script 0
+    // Compiled files by path; a few variants each (scripts that had different
+    // variables before loading compile differently).
+    std::unordered_map<std::string, std::vector<std::shared_ptr<CScriptProgram>>> m_programs;
+    CZipFile m_zip;
+    uint32_t m_nextSerial = 1;
+    int64_t m_stepsLeft = -1;
+    bool m_stepsExhausted = false;
+};

@@ -1,0 +1,170 @@
+// Shared helpers of the engine script functions.
+#include "scriptlib/NativeSupport.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/CThingList.h"
+#include "core/EngineGlobals.h"
+#include "core/Log.h"
+#include "core/Uni.h"
+#include "resources/CManager.h"
+#include "resources/CVisualMulti.h"
+#include "world/CBuildingManager.h"
+#include "world/CCamera.h"
+#include "world/CEntItem.h"
+#include "world/CTerrain.h"
+
+namespace scriptlib {
+namespace {
+
+std::vector<const CThing*>& ProtectedThings() {
+    static std::vector<const CThing*> things;
+    return things;
+}
+
+const CScriptVarBase& SlotOf(const CScriptPassVars* block, int slot) { return block->slots[slot]; }
+
+void LogNotA(const char* function, int id, const char* kind) {
+    LogErrorMessage("%s> thing %d is not a %s.", function, id, kind);
+}
+
+template <class T>
+T* FindAs(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function,
+          const char* kind) {
+    CThing* thing = FindTarget(block, slot, badIdFormat);
+    if (thing == nullptr) return nullptr;
+    T* typed = dynamic_cast<T*>(thing);
+    if (typed == nullptr) LogNotA(function, ReadInt(block, slot), kind);
+    return typed;
+}
+
+}  // namespace
+
+bool ShuttingDown() { return g_engine.thingList == nullptr || g_engine.thingList->IsBusy(); }
+
+int ReadInt(const CScriptPassVars* block, int slot) { return SlotOf(block, slot).GetInt(); }
+
+float ReadFloat(const CScriptPassVars* block, int slot) { return SlotOf(block, slot).GetFloat(); }
+
+bool ReadText(const CScriptPassVars* block, int slot, const char* function, std::string* out) {
+    const char16_t* text = SlotOf(block, slot).GetText();
+    if (text == nullptr) {
+        LogErrorMessage("%s> parm %d is not a string.", function, slot + 1);
+        return false;
+    }
+    *out = ToNarrow(text);
+    return true;
+}
+
+bool ReadPath(const CScriptPassVars* block, int slot, const char* function, std::string* out) {
+    if (!ReadText(block, slot, function, out)) return false;
+    if (out->size() > size_t(kMaxPath)) {
+        LogErrorMessage("%s> path %s is too long.", function, out->c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadVector(const CScriptPassVars* block, int slot, const char* function, D3DXVECTOR3* out) {
+    const float* v = SlotOf(block, slot).GetVector();
+    if (v == nullptr) {
+        LogErrorMessage("%s> parm %d is not a vector3.", function, slot + 1);
+        return false;
+    }
+    *out = D3DXVECTOR3(v[0], v[1], v[2]);
+    return true;
+}
+
+CThing* FindTarget(const CScriptPassVars* block, int slot, const char* badIdFormat) {
+    CThing* thing = g_engine.thingList != nullptr ? g_engine.thingList->FindById(ReadInt(block, slot)) : nullptr;
+    if (thing == nullptr && badIdFormat != nullptr) {
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma clang diagnostic ignored "-Wformat-security"
+        LogErrorMessage(badIdFormat, ReadInt(block, slot));
+#pragma clang diagnostic pop
+    }
+    return thing;
+}
+
+CVisual* FindVisual(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
+    return FindAs<CVisual>(block, slot, badIdFormat, function, "visual");
+}
+
+CVisualMulti* FindVisualMulti(const CScriptPassVars* block, int slot, const char* badIdFormat,
+                              const char* function) {
+    return FindAs<CVisualMulti>(block, slot, badIdFormat, function, "model visual");
+}
+
+CEnt* FindEnt(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
+    return FindAs<CEnt>(block, slot, badIdFormat, function, "entity");
+}
+
+CEntItem* FindEntItem(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
+    return FindAs<CEntItem>(block, slot, badIdFormat, function, "item entity");
+}
+
+bool IsServiceThing(const CThing* thing) {
+    if (thing == nullptr) return false;
+    if (thing->GetType() == kThingConsole || thing->GetType() == kThingCamera) return true;
+    const void* address = thing;
+    if (address == static_cast<const void*>(g_engine.font) || address == static_cast<const void*>(g_engine.console))
+        return true;
+    if (thing == static_cast<const CThing*>(g_engine.camera) || thing == static_cast<const CThing*>(g_engine.terrain) ||
+        thing == static_cast<const CThing*>(g_engine.resourceManager) ||
+        thing == static_cast<const CThing*>(g_engine.buildingManager))
+        return true;
+    if (dynamic_cast<const CManager*>(thing) != nullptr || dynamic_cast<const CTerrain*>(thing) != nullptr ||
+        dynamic_cast<const CBuildingManager*>(thing) != nullptr || dynamic_cast<const CCamera*>(thing) != nullptr)
+        return true;
+    const auto& list = ProtectedThings();
+    return std::find(list.begin(), list.end(), thing) != list.end();
+}
+
+void ProtectFromScripts(const CThing* thing) {
+    if (thing != nullptr && !IsServiceThing(thing)) ProtectedThings().push_back(thing);
+}
+
+void UnprotectFromScripts(const CThing* thing) {
+    auto& list = ProtectedThings();
+    list.erase(std::remove(list.begin(), list.end(), thing), list.end());
+}
+
+bool RefuseLongName(const std::string& name) {
+    if (name.size() <= size_t(kMaxThingName)) return false;
+    LogErrorMessage("%s is too long a thing name. %d is the max.", name.c_str(), CThing::kNameSize);
+    return true;
+}
+
+int AddCreatedThing(CThing* thing, const std::string* name, bool initDevice) {
+    if (g_engine.thingList == nullptr) {
+        delete thing;
+        return -1;
+    }
+    const int id = g_engine.thingList->AddThing(thing);
+    if (id < 0) {
+        delete thing;
+        return -1;
+    }
+    if (name != nullptr && !RefuseLongName(*name)) thing->SetName(name->c_str());
+    if (initDevice && g_engine.engineRunning) thing->InitDeviceObjects();
+    return id;
+}
+
+void SetIntResult(CScriptPassVars* block, int value) { block->Result().Set(VAR_INT, value, 0, nullptr); }
+
+void SetFloatResult(CScriptPassVars* block, float value) { block->Result().SetFloatValue(value); }
+
+void SetVectorResult(CScriptPassVars* block, const D3DXVECTOR3& value) {
+    const float v[3] = {value.x, value.y, value.z};
+    block->Result().Set(VAR_VECTOR3, 0, 0, v);
+}
+
+void SetTextResult(CScriptPassVars* block, const std::u16string& value) {
+    block->Result().SetText(value.c_str(), value.size());
+}
+
+void SetWaitResult(CScriptPassVars* block) { block->Result().Set(VAR_WAIT, kPlayerWaitMs, 0, nullptr); }
+
+}  // namespace scriptlib

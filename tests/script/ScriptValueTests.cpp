@@ -1,0 +1,112 @@
+// Script values on their own: setters by type, references, text form.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "script/CScriptVarBase.h"
+#include "tests/script/ScriptHarness.h"
+
+namespace {
+
+std::string Text(const CScriptVarBase& v) {
+    char16_t buffer[256];
+    size_t n = v.ToText(buffer, 256);
+    return std::string(buffer, buffer + n);
+}
+
+TEST(ScriptValue, SettersKeepTheType) {
+    CScriptVarBase slot;
+    slot.SetInt(3);
+    EXPECT_EQ(slot.GetType(), VAR_NONE);
+    EXPECT_EQ(slot.GetInt(), 3);
+    CScriptVarBase f;
+    f.Set(VAR_FLOAT, 0, 0, nullptr);
+    f.SetInt(3);
+    EXPECT_EQ(f.GetType(), VAR_FLOAT);
+    EXPECT_FLOAT_EQ(f.GetFloat(), 3.0f);
+    CScriptVarBase i;
+    i.Set(VAR_INT, 0, 0, nullptr);
+    i.SetFloat(-2.9f);
+    EXPECT_EQ(i.GetInt(), -2);
+    EXPECT_EQ(i.GetData(), nullptr);
+}
+
+TEST(ScriptValue, FloatToIntConversionIsSafe) {
+    EXPECT_EQ(ScriptFloatToInt(NAN), 0);
+    EXPECT_EQ(ScriptFloatToInt(INFINITY), INT_MAX);
+    EXPECT_EQ(ScriptFloatToInt(-INFINITY), INT_MIN);
+    EXPECT_EQ(ScriptFloatToInt(3e9f), INT_MAX);
+    EXPECT_EQ(ScriptFloatToInt(-3e9f), INT_MIN);
+    EXPECT_EQ(ScriptFloatToInt(-0.5f), 0);
+}
+
+TEST(ScriptValue, TextForms) {
+    CScriptVarBase v;
+    const float xyz[3] = {1, 2, 3};
+    v.Set(VAR_VECTOR3, 0, 0, xyz);
+    char16_t buffer[64];
+    EXPECT_EQ(v.ToText(buffer, 64), 29u);
+    EXPECT_EQ(Text(v), "X: 1.0000 Y: 2.0000 Z: 3.0000");
+    v.Set(VAR_VECTOR3, 0, 0, nullptr);
+    EXPECT_EQ(Text(v), "X: 0.0000 Y: 0.0000 Z: 0.0000");
+    v.SetFloatValue(0.25f);
+    EXPECT_EQ(Text(v), "0.250000");
+    v.SetIntValue(-12);
+    EXPECT_EQ(Text(v), "-12");
+    v.Set(VAR_WCHAR, 0, 0, nullptr);
+    EXPECT_EQ(Text(v), "");
+    EXPECT_NE(v.GetData(), nullptr);
+    // A small destination is never written past.
+    v.SetText(u"abcdef");
+    EXPECT_EQ(v.ToText(buffer, 4), 3u);
+    EXPECT_EQ(std::u16string(buffer), u"abc");
+}
+
+TEST(ScriptValue, TextFormOfOtherTypesIsRefused) {
+    LogCapture log;
+    CScriptVarBase w;
+    w.Set(VAR_WAIT, 100, 0, nullptr);
+    char16_t buffer[8] = {u'x'};
+    EXPECT_EQ(w.ToText(buffer, 8), 0u);
+    EXPECT_TRUE(log.HasError("Don't know how to convert a token of var type wait into a string."));
+    EXPECT_STREQ(GetVarTypeName(42), "unknown");
+}
+
+TEST(ScriptValue, ReferencesAreFollowedThroughTheEngine) {
+    ScriptHarness h;
+    int s = h.engine.NewScript();
+    CScript* script = h.engine.PeekScript(s);
+    int var = script->AddVar("score", VAR_INT);
+    CScriptVarBase ref;
+    ref.Set(VAR_DYNAMIC, s, var, nullptr);
+    EXPECT_EQ(ref.GetResolvedType(), VAR_INT);
+    CScriptVarBase five;
+    five.SetIntValue(5);
+    EXPECT_TRUE(ref.SetFrom(five));
+    ref.ApplyOp(five, 7);
+    EXPECT_EQ(script->GetVar(var)->GetInt(), 25);
+    EXPECT_TRUE(ref.Compare(five, 10));
+    EXPECT_FALSE(ref.Compare(five, 14));  // unknown comparison: false, quietly
+    EXPECT_TRUE(h.log.Errors().empty());
+    CScriptVarBase dangling;
+    dangling.Set(VAR_DYNAMIC, 99, 0, nullptr);
+    EXPECT_FALSE(five.SetFrom(dangling));
+    EXPECT_TRUE(h.log.HasError("Don't know how to SET int to a none."));
+}
+
+TEST(ScriptValue, CallBlockCountsLeadingTypedSlots) {
+    CScriptPassVars block;
+    EXPECT_EQ(block.caller, -1);
+    block.slots[0].SetType(VAR_INT);
+    block.slots[1].SetType(VAR_WCHAR);
+    block.slots[3].SetType(VAR_INT);
+    EXPECT_EQ(block.GetParmCount(), 2);
+    block.caller = 4;
+    block.Reset();
+    EXPECT_EQ(block.GetParmCount(), 0);
+    EXPECT_EQ(block.caller, -1);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Every registered function that takes a thing id, called with an id that
+// no thing has: its own message, exactly, and no result.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "scriptlib/EngineScriptFunctions.h"
+#include "tests/scriptlib/NativeHarness.h"
+
+namespace {
+
+struct BadIdCase {
+    const char* name;
+    const char* format;  // printf format taking the id
+};
+
+const BadIdCase kCases[] = {
+    {"EntKill", "EntKill> Int %d is invalid."},
+    {"EntGetExist", "EntGetExist> Int %d is invalid."},
+    {"EntSetPauseLevel", "EntSetPauseLevel> first parm %d is invalid."},
+    {"EntGetPauseLevel", "EntGetPauseLevel> first parm %d is invalid."},
+    {"EntSetIgnoreKill", "EntSetIgnoreKill> first parm %d is invalid."},
+    {"EntSetName", "func_EntSetName> first parm %d is invalid."},
+    {"EntRunFunction", "EntRunFunction> first parm %d is invalid."},
+    {"EntSetPosition", "EntSetPosition> Int %d is invalid."},
+    {"EntSetTargetPosition", "EntSetTargetPosition> Int %d is invalid."},
+    {"EntGetPosition", "EntGetPosition> Int %d is invalid."},
+    {"EntSetDirection", "EntSetDirection> first parm %d is invalid."},
+    {"EntGetDirection", "EntGetDirection> first parm %d is invalid."},
+    {"EntSetTilt", "EntSetTilt> first parm %d is invalid."},
+    {"EntSetTargetTilt", "EntSetTargetTilt> first parm %d is invalid."},
+    {"EntSetTargetDirection", "EntSetTargetDirection> first parm %d is invalid."},
+    {"EntSetUniformScale", "EntSetUniformScale> Int %d is invalid."},
+    {"EntSetScale", "EntSetScale> Int %d is invalid."},
+    {"EntSetFollow", "EntSetFollow> first parm %d is invalid."},
+    {"EntFace", "EntFace> first parm %d is invalid."},
+    {"EntFaceAway", "EntFaceAway> first parm %d is invalid."},
+    {"EntDistance", "EntDistance> first parm %d is invalid."},
+    {"EntRotateBaseFrameYX", "func_EntRotateBaseFrame> first parm %d is invalid."},
+    {"EntSetDrawOffset", "EntSetDrawOffset(> first parm %d is invalid."},
+};
+
+// Fills the block with well-typed arguments for the signature, the id first.
+void FillArguments(const CScriptFunction& function, int id, CScriptPassVars& block) {
+    block.Reset();
+    const float v[3] = {1, 2, 3};
+    for (int p = 0; p < function.GetParmCount(); ++p) {
+        switch (function.GetSignature().slots[p].GetType()) {
+            case VAR_INT: block.slots[p].Set(VAR_INT, p == 0 ? id : 1, 0, nullptr); break;
+            case VAR_FLOAT: block.slots[p].SetFloatValue(1.0f); break;
+            case VAR_WCHAR: block.slots[p].SetText(u"name"); break;
+            case VAR_VECTOR3: block.slots[p].Set(VAR_VECTOR3, 0, 0, v); break;
+            default: break;
+        }
+    }
+}
+
+TEST(BadIdMessages, EveryIdTakingFunctionLogsItsOwnMessage) {
+    NativeHarness h;
+    h.List().AddThing(new CThing());  // id 1 exists; 12345 does not
+    CScript* global = h.engine.GetGlobalScript();
+    for (const BadIdCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string upper(c.name);
+        for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        CScriptFunction* function = global->GetFunction(global->FindFunction(upper.c_str()));
+        ASSERT_NE(function, nullptr) << "not registered";
+        CScriptPassVars block;
+        FillArguments(*function, 12345, block);
+        h.log.Clear();
+        function->GetRoutine()(&block);
+        char expected[256];
+        std::snprintf(expected, sizeof(expected), c.format, 12345);
+        EXPECT_EQ(h.log.Errors(), std::vector<std::string>{expected});
+        if (upper == "ENTGETEXIST") {
+            EXPECT_EQ(block.Result().GetType(), VAR_INT);
+            EXPECT_EQ(block.Result().GetInt(), 0);
+        } else {
+            EXPECT_EQ(block.Result().GetType(), VAR_NONE);
+        }
+    }
+}
+
+// Every registered function whose first parameter is an int id is in the
+// table above (so a new family cannot skip its messages).
+TEST(BadIdMessages, CasesCoverEveryRegisteredIdFunction) {
+    NativeHarness h;
+    size_t count = 0;
+    const scriptlib::EngineFunctionEntry* table = scriptlib::EngineFunctionTable(&count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto& entry = table[i];
+        const std::string name = entry.name;
+        const bool takesId = entry.parms[0] == VAR_INT && name.rfind("Ent", 0) == 0;
+        if (entry.routine == nullptr || !takesId) continue;
+        bool listed = false;
+        for (const BadIdCase& c : kCases) listed = listed || name == c.name;
+        EXPECT_TRUE(listed) << name;
+    }
+}
+
+}  // namespace

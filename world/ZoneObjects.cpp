@@ -1,0 +1,73 @@
+// Reading and writing zone objects files.
+#include "world/ZoneObjects.h"
+
+#include "core/EngineGlobals.h"
+#include "core/Log.h"
+#include "core/PathServices.h"
+
+namespace {
+
+ItemEntityMaker g_maker = nullptr;
+constexpr uint32_t kItemRecordType = 4;
+
+}  // namespace
+
+ItemEntityMaker SetItemEntityMaker(ItemEntityMaker maker) {
+    ItemEntityMaker old = g_maker;
+    g_maker = maker;
+    return old;
+}
+
+std::string ZoneObjectsPath(const char* zonePath) {
+    std::string path(zonePath != nullptr ? zonePath : "");
+    if (path.size() > 255) path.resize(255);
+    return ChangeExtension(path, "obj");
+}
+
+void ReadZoneObjects(world::RecordReader& reader, const ZoneItemSink& sink) {
+    uint32_t type = 0;
+    while (reader.U32(type)) {
+        if (type != kItemRecordType) {
+            LogErrorMessage("Don't know how to handle item %d, skipping it.", static_cast<int>(type));
+            continue;
+        }
+        auto item = std::make_unique<ItemRecord>();
+        const bool whole = ReadItem(*item, reader);
+        sink(std::move(item));
+        if (!whole) break;
+    }
+}
+
+bool LoadZoneObjects(const char* zonePath, const ZoneItemSink& sink) {
+    const std::string path = ZoneObjectsPath(zonePath);
+    std::vector<uint8_t> bytes;
+    if (!world::ReadWholeFile(path.c_str(), bytes)) {
+        LogErrorMessage("Unable to open %s.", path.c_str());
+        return false;
+    }
+    world::RecordReader reader(bytes);
+    ReadZoneObjects(reader, sink);
+    return true;
+}
+
+bool LoadZoneObjects(CThingList* list, const char* zonePath) {
+    return LoadZoneObjects(zonePath, [list](std::unique_ptr<ItemRecord> item) {
+        if (g_maker != nullptr) g_maker(list, std::move(item));
+    });
+}
+
+bool WriteInt(int32_t value, FILE* file) {
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    return file != nullptr && std::fwrite(bytes, 1, 4, file) == 4;
+}
+
+bool WriteItem(const ItemRecord& item, FILE* file) {
+    std::vector<uint8_t> bytes;
+    const bool complete = EncodeItem(item, bytes, true);
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        LogErrorMessage("Error writing template %s.", item.name);
+        return false;
+    }
+    return complete;
+}
