@@ -102,6 +102,10 @@ HRESULT CD3DApplication::Initialize3DEnvironment() {
     AdjustWindowForChange();
     FillPresentParameters();
     const D3DDEVTYPE triedType = CurrentDevice().deviceType;
+    // A reference device that renders nothing is only a warning.
+    if (triedType == D3DDEVTYPE_REF && (CurrentDevice().caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE) != 0) {
+      DisplayErrorMsg(D3DAPPERR_NULLREFDEVICE, APPMSG_WARNING);
+    }
     const HRESULT hr = CreateDeviceForCurrentChoice();
     if (SUCCEEDED(hr)) {
       return S_OK;

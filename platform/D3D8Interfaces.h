@@ -141,7 +141,8 @@ public:
     virtual HRESULT DeleteStateBlock(DWORD token) = 0;
     virtual HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) = 0;
 
-    // The texture of a stage; the device holds a reference while it is set.
+    // The texture of a stage. The device holds no reference to what is bound
+    // (textures, stream, indices): an object released while bound is unbound.
     virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) = 0;
     virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) = 0;
     virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;

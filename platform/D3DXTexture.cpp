@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "platform/DeviceBase.h"
 #include "platform/ImageDecode.h"
 #include "platform/PathResolver.h"
 #include "platform/TexelDecode.h"
@@ -166,9 +167,21 @@ HRESULT FillTexture(IDirect3DTexture8* tex, const TextureImage& image, D3DFORMAT
     for (DWORD i = 0; i < levels; ++i) {
         D3DSURFACE_DESC desc;
         tex->GetLevelDesc(i, &desc);
+        // Render targets cannot be locked: their levels are built aside and
+        // written whole.
+        auto* memory = dynamic_cast<MemoryTexture*>(tex);
+        const bool aside = memory && memory->IsRenderTarget();
+        std::vector<uint8_t> scratch;
         D3DLOCKED_RECT rect;
-        HRESULT hr = tex->LockRect(i, &rect, nullptr, 0);
-        if (FAILED(hr)) return hr;
+        if (aside) {
+            const TextureLevels& lv = memory->Levels();
+            scratch.assign(size_t(lv.Pitch(i)) * lv.Rows(i), 0);
+            rect.Pitch = int32_t(lv.Pitch(i));
+            rect.pBits = scratch.data();
+        } else {
+            HRESULT hr = tex->LockRect(i, &rect, nullptr, 0);
+            if (FAILED(hr)) return hr;
+        }
         const bool stored = format == image.format && !colorKey && i < image.levels.size() &&
                             image.levels[i].width == desc.Width && image.levels[i].height == desc.Height;
         const UINT rows = IsCompressedFormat(format) ? (desc.Height + 3) / 4 : desc.Height;
@@ -180,7 +193,12 @@ HRESULT FillTexture(IDirect3DTexture8* tex, const TextureImage& image, D3DFORMAT
             StoreLevel(format, level, rect);
             previous = std::move(level);
         }
-        tex->UnlockRect(i);
+        if (aside) {
+            const HRESULT hr = memory->WriteLevel(i, scratch.data(), UINT(rect.Pitch));
+            if (FAILED(hr)) return hr;
+        } else {
+            tex->UnlockRect(i);
+        }
     }
     return S_OK;
 }
@@ -257,6 +275,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     const TextureSize chosen = ChooseTextureSize(image.width, image.height, width, height, mipLevels, caps);
     if (format == D3DFMT_UNKNOWN) format = image.format;
     if (!IsLoadableFormat(format)) format = D3DFMT_A8R8G8B8;
+    // A render target is drawn into, so it holds plain 32-bit texels.
+    if ((usage & D3DUSAGE_RENDERTARGET) && format != D3DFMT_X8R8G8B8) format = D3DFMT_A8R8G8B8;
     // A colour key needs an alpha channel to take effect.
     if (colorKey && (format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_X1R5G5B5))
         format = D3DFMT_A8R8G8B8;
@@ -266,12 +286,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
         LogErrorMessage("Cannot create a %ux%u texture for %s.", chosen.width, chosen.height, name ? name : "(memory)");
         return hr;
     }
-    if ((usage & D3DUSAGE_RENDERTARGET) == 0) {
-        hr = FillTexture(tex, image, format, filter, mipFilter, colorKey);
-        if (FAILED(hr)) {
-            tex->Release();
-            return hr;
-        }
+    hr = FillTexture(tex, image, format, filter, mipFilter, colorKey);
+    if (FAILED(hr)) {
+        tex->Release();
+        return hr;
     }
     *texture = tex;
     return S_OK;

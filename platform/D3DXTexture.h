@@ -39,9 +39,8 @@ constexpr DWORD D3DX_FILTER_MIRROR_W = 0x40000;
 constexpr DWORD D3DX_FILTER_MIRROR = 0x70000;
 constexpr DWORD D3DX_FILTER_DITHER = 0x80000;
 
-// An empty texture; width, height and levels follow the size rule of
-// TextureSizeRule.h (0 or D3DX_DEFAULT: 256 for a side, the full chain for
-// levels). D3DFMT_UNKNOWN gives A8R8G8B8.
+// An empty texture of the size asked for (0 or D3DX_DEFAULT: 256 for a side;
+// levels 0 or D3DX_DEFAULT: the full chain). D3DFMT_UNKNOWN gives A8R8G8B8.
 HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture);
 

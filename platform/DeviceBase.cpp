@@ -160,6 +160,18 @@ HRESULT MemoryTexture::UnlockRect(UINT level) {
     return S_OK;
 }
 
+HRESULT MemoryTexture::WriteLevel(UINT level, const uint8_t* data, UINT pitch) {
+    if (!data || level >= levels_.LevelCount() || levels_.IsLocked(level) || pitch < levels_.Pitch(level))
+        return D3DERR_INVALIDCALL;
+    if (Device()) Device()->BeforeObjectLock();
+    uint8_t* to = levels_.Data(level);
+    const UINT rowBytes = levels_.Pitch(level);
+    for (UINT y = 0; y < levels_.Rows(level); ++y) std::memcpy(to + size_t(y) * rowBytes, data + size_t(y) * pitch, rowBytes);
+    ++version_;
+    OnLevelUnlocked(level);
+    return S_OK;
+}
+
 LevelSurface::LevelSurface(MemoryTexture* texture, UINT level) : texture_(texture), level_(level) {
     texture_->AddRef();
 }

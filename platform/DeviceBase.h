@@ -132,6 +132,10 @@ public:
 
     TextureLevels& Levels() { return levels_; }
     const TextureLevels& Levels() const { return levels_; }
+    // Replaces a whole level with texels laid out as a lock of it would be
+    // (rows `pitch` bytes apart); works on render targets too, which cannot
+    // be locked. D3DERR_INVALIDCALL for a bad level or a locked one.
+    HRESULT WriteLevel(UINT level, const uint8_t* data, UINT pitch);
     DWORD Usage() const { return usage_; }
     bool IsRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
     uint64_t Version() const { return version_; }

@@ -107,6 +107,7 @@ private:
     PipelineKey BuildKey() const;
     Program* ProgramFor(const PipelineKey& key);
     void UploadUniforms(Program& p);
+    void UploadLights(Program& p, const D3DMATRIX& view);
     void ApplyFixedState();
     void BindTextures(const PipelineKey& key, Program& p);
     void SetVertexLayout(unsigned vbo, DWORD fvf, UINT stride, size_t offset);

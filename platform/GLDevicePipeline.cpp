@@ -160,6 +160,8 @@ GLDevice::Program* GLDevice::ProgramFor(const PipelineKey& key) {
     p->lightSpecular = loc("uLightSpecular");
     p->lightAmbient = loc("uLightAmbient");
     p->lightAtt = loc("uLightAtt");
+    p->lightSpotDir = loc("uLightSpotDir");
+    p->lightSpotCone = loc("uLightSpotCone");
     p->matDiffuse = loc("uMatDiffuse");
     p->matAmbient = loc("uMatAmbient");
     p->matSpecular = loc("uMatSpecular");
@@ -178,6 +180,70 @@ GLDevice::Program* GLDevice::ProgramFor(const PipelineKey& key) {
     Program* raw = p.get();
     programs_.emplace(key, std::move(p));
     return raw;
+}
+
+namespace {
+// A world direction in view space, normalised (zero stays zero).
+void ViewDirection(const D3DVECTOR& d, const D3DMATRIX& view, float out[3]) {
+    out[0] = d.x * view._11 + d.y * view._21 + d.z * view._31;
+    out[1] = d.x * view._12 + d.y * view._22 + d.z * view._32;
+    out[2] = d.x * view._13 + d.y * view._23 + d.z * view._33;
+    const float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    if (len > 0)
+        for (int k = 0; k < 3; ++k) out[k] /= len;
+}
+
+void Store(float out[4], const D3DCOLORVALUE& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+}  // namespace
+
+// The enabled lights (at most kMaxLights, in index order) in view space.
+void GLDevice::UploadLights(Program& p, const D3DMATRIX& view) {
+    float pos[kMaxLights][4] = {}, dif[kMaxLights][4], spe[kMaxLights][4], amb[kMaxLights][4], att[kMaxLights][4],
+          dir[kMaxLights][4] = {}, cone[kMaxLights][4] = {};
+    int count = 0;
+    for (const auto& [index, slot] : state_.lights) {
+        if (!slot.enabled || count >= kMaxLights) continue;
+        const D3DLIGHT8& l = slot.light;
+        if (l.Type == D3DLIGHT_DIRECTIONAL) {
+            ViewDirection(-l.Direction, view, pos[count]);  // toward the light
+            pos[count][3] = 0;
+        } else {
+            const D3DVECTOR& q = l.Position;
+            pos[count][0] = q.x * view._11 + q.y * view._21 + q.z * view._31 + view._41;
+            pos[count][1] = q.x * view._12 + q.y * view._22 + q.z * view._32 + view._42;
+            pos[count][2] = q.x * view._13 + q.y * view._23 + q.z * view._33 + view._43;
+            pos[count][3] = 1;
+        }
+        if (l.Type == D3DLIGHT_SPOT) {
+            ViewDirection(l.Direction, view, dir[count]);
+            dir[count][3] = l.Falloff;
+            cone[count][0] = std::cos(l.Phi * 0.5f);
+            cone[count][1] = std::cos(l.Theta * 0.5f);
+            cone[count][2] = 1;
+        }
+        Store(dif[count], l.Diffuse);
+        Store(spe[count], l.Specular);
+        Store(amb[count], l.Ambient);
+        att[count][0] = l.Attenuation0;
+        att[count][1] = l.Attenuation1;
+        att[count][2] = l.Attenuation2;
+        att[count][3] = l.Type == D3DLIGHT_DIRECTIONAL ? 1e30f : l.Range;
+        ++count;
+    }
+    glUniform1i(p.lightCount, count);
+    if (!count) return;
+    glUniform4fv(p.lightPos, count, &pos[0][0]);
+    glUniform4fv(p.lightDiffuse, count, &dif[0][0]);
+    glUniform4fv(p.lightSpecular, count, &spe[0][0]);
+    glUniform4fv(p.lightAmbient, count, &amb[0][0]);
+    glUniform4fv(p.lightAtt, count, &att[0][0]);
+    glUniform4fv(p.lightSpotDir, count, &dir[0][0]);
+    glUniform4fv(p.lightSpotCone, count, &cone[0][0]);
 }
 
 void GLDevice::UploadUniforms(Program& p) {
@@ -199,44 +265,7 @@ void GLDevice::UploadUniforms(Program& p) {
     float nm[9];
     NormalMatrix(wv, nm);
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
-    float pos[kMaxLights][4], dif[kMaxLights][4], spe[kMaxLights][4], amb[kMaxLights][4], att[kMaxLights][4];
-    int count = 0;
-    for (const auto& [index, slot] : state_.lights) {
-        if (!slot.enabled || count >= kMaxLights) continue;
-        const D3DLIGHT8& l = slot.light;
-        if (l.Type == D3DLIGHT_DIRECTIONAL) {
-            // Direction toward the light, in view space.
-            float x = -(l.Direction.x * view._11 + l.Direction.y * view._21 + l.Direction.z * view._31);
-            float y = -(l.Direction.x * view._12 + l.Direction.y * view._22 + l.Direction.z * view._32);
-            float z = -(l.Direction.x * view._13 + l.Direction.y * view._23 + l.Direction.z * view._33);
-            const float len = std::sqrt(x * x + y * y + z * z);
-            if (len > 0) { x /= len; y /= len; z /= len; }
-            pos[count][0] = x; pos[count][1] = y; pos[count][2] = z; pos[count][3] = 0;
-        } else {
-            const D3DVECTOR& q = l.Position;
-            pos[count][0] = q.x * view._11 + q.y * view._21 + q.z * view._31 + view._41;
-            pos[count][1] = q.x * view._12 + q.y * view._22 + q.z * view._32 + view._42;
-            pos[count][2] = q.x * view._13 + q.y * view._23 + q.z * view._33 + view._43;
-            pos[count][3] = 1;
-        }
-        const D3DCOLORVALUE* cols[3] = {&l.Diffuse, &l.Specular, &l.Ambient};
-        float(*outs[3])[4] = {dif, spe, amb};
-        for (int k = 0; k < 3; ++k) {
-            outs[k][count][0] = cols[k]->r; outs[k][count][1] = cols[k]->g;
-            outs[k][count][2] = cols[k]->b; outs[k][count][3] = cols[k]->a;
-        }
-        att[count][0] = l.Attenuation0; att[count][1] = l.Attenuation1; att[count][2] = l.Attenuation2;
-        att[count][3] = l.Type == D3DLIGHT_DIRECTIONAL ? 1e30f : l.Range;
-        ++count;
-    }
-    glUniform1i(p.lightCount, count);
-    if (count) {
-        glUniform4fv(p.lightPos, count, &pos[0][0]);
-        glUniform4fv(p.lightDiffuse, count, &dif[0][0]);
-        glUniform4fv(p.lightSpecular, count, &spe[0][0]);
-        glUniform4fv(p.lightAmbient, count, &amb[0][0]);
-        glUniform4fv(p.lightAtt, count, &att[0][0]);
-    }
+    UploadLights(p, view);
     const D3DMATERIAL8& m = state_.material;
     glUniform4f(p.matDiffuse, m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a);
     glUniform4f(p.matAmbient, m.Ambient.r, m.Ambient.g, m.Ambient.b, m.Ambient.a);

@@ -10,7 +10,8 @@ struct GLDevice::Program {
     GLuint name = 0;
     GLint worldView = -1, proj = -1, normalMat = -1, viewport = -1, tfactor = -1, fogColor = -1, fog = -1,
           alphaRef = -1;
-    GLint lightCount = -1, lightPos = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightAtt = -1;
+    GLint lightCount = -1, lightPos = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightAtt = -1,
+          lightSpotDir = -1, lightSpotCone = -1;
     GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1,
           globalAmbient = -1, matSource = -1, localViewer = -1, normalize = -1;
     GLint tex[D3DMAXDRAWSTAGES] = {-1, -1, -1};

@@ -71,6 +71,8 @@ uniform vec4 uLightDiffuse[8];
 uniform vec4 uLightSpecular[8];
 uniform vec4 uLightAmbient[8];
 uniform vec4 uLightAtt[8];      // a0, a1, a2, range
+uniform vec4 uLightSpotDir[8];  // spot lights: direction shone (view space), falloff
+uniform vec4 uLightSpotCone[8]; // cos(phi / 2), cos(theta / 2), 1 for a spot light
 uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;
 uniform float uMatPower;
 uniform vec4 uGlobalAmbient;
@@ -98,6 +100,13 @@ void Light(vec3 P, vec3 N, vec4 c1, vec4 c2, out vec4 diffuseOut, out vec4 specu
             L = dist > 0.0 ? d / dist : vec3(0.0, 0.0, -1.0);
             float den = uLightAtt[i].x + uLightAtt[i].y * dist + uLightAtt[i].z * dist * dist;
             att = den > 0.0 ? 1.0 / den : 1.0;
+            vec4 cone = uLightSpotCone[i];
+            if (cone.z > 0.0) {
+                float rho = dot(-L, uLightSpotDir[i].xyz);
+                float spot = rho > cone.y ? 1.0 : rho <= cone.x ? 0.0
+                           : pow((rho - cone.x) / max(cone.y - cone.x, 1e-6), uLightSpotDir[i].w);
+                att *= spot;
+            }
         }
         amb += att * uLightAmbient[i].rgb;
         float ndl = max(dot(N, L), 0.0);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -17,11 +18,25 @@ std::vector<SDL_Window*>& ParkedWindows() {
     return *parked;
 }
 
+// The size a window was made with, kept in its window data.
+constexpr const char* kMadeSizeKey = "engine.madeSize";
+intptr_t MadeSize(int w, int h) { return (intptr_t(w) << 20) | intptr_t(h & 0xFFFFF); }
+
+// Only a parked window made with the same size is taken: some video
+// drivers (the offscreen one) never resize a window's drawing surface, so
+// a reused window of another size would draw outside its surface.
 SDL_Window* TakeParkedWindow(const NativeWindow::Options& o, int w, int h) {
     auto& parked = ParkedWindows();
-    if (parked.empty()) return nullptr;
-    SDL_Window* win = parked.back();
-    parked.pop_back();
+    SDL_Window* win = nullptr;
+    for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
+        const auto made = reinterpret_cast<intptr_t>(SDL_GetWindowData(*it, kMadeSizeKey));
+        if (made == MadeSize(w, h)) {
+            win = *it;
+            parked.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (!win) return nullptr;
     SDL_SetWindowTitle(win, o.title.c_str());
     SDL_SetWindowResizable(win, o.resizable ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowSize(win, w, h);
@@ -54,6 +69,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const Options& options, std::
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("SDL window");
     }
+    SDL_SetWindowData(Win(self->window_), kMadeSizeKey, reinterpret_cast<void*>(MadeSize(w, h)));
     self->context_ = SDL_GL_CreateContext(Win(self->window_));
     if (!self->context_) return fail("OpenGL context");  // the destructor closes the window
     SDL_GL_SetSwapInterval(0);

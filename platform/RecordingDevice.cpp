@@ -423,7 +423,13 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT c
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
                                               UINT startIndex, UINT count) {
     Record(DeviceCall::DrawIndexedPrimitive, type, startIndex, count, state_.indices);
-    if (!state_.stream || !state_.indices || !ValidPrimitiveCount(count)) return D3DERR_INVALIDCALL;
+    auto* vb = dynamic_cast<MemoryVertexBuffer*>(state_.stream);
+    auto* ib = dynamic_cast<MemoryIndexBuffer*>(state_.indices);
+    if (!vb || !ib || !ValidPrimitiveCount(count) || state_.streamStride == 0) return D3DERR_INVALIDCALL;
+    const UINT isize = ib->Format() == D3DFMT_INDEX16 ? 2 : 4;
+    if ((uint64_t(startIndex) + VertexCountFor(type, count)) * isize > ib->Bytes().size()) return D3DERR_INVALIDCALL;
+    if ((uint64_t(state_.baseVertex) + ib->MaxIndex() + 1) * state_.streamStride > vb->Bytes().size())
+        return D3DERR_INVALIDCALL;
     RecordDraw(DeviceCall::DrawIndexedPrimitive, type, startIndex, count, state_.streamStride, nullptr, 0);
     return S_OK;
 }

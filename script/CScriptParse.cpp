@@ -231,7 +231,9 @@ void CScriptParse::ParseIf(const char16_t* text) {
         Report(true, "Missing left parenthesis in if statement. (%s) %s.", Narrow(p).c_str(), GetLocation());
         return;
     }
-    p = SkipBlanks(p + 1);
+    // The left operand starts right behind the '(' (a blank there leaves it
+    // empty, which fails as a value).
+    ++p;
     const char16_t* leftEnd = FindCharOutsideQuotes(p, u" ,=><!");
     if (!leftEnd) {
         Report(true, "Error in if statement. %s", GetLocation());
@@ -272,7 +274,7 @@ bool CScriptParse::ParseDeclaration(const char16_t* text) {
     bool global = false;
     if (StartsWithNoCase(p, "global ")) {
         global = true;
-        p = SkipBlanks(p + 7);
+        p += 7;  // the type word follows its one blank
     }
     static const struct {
         const char* word;

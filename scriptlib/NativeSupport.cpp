@@ -98,11 +98,11 @@ CVisualMulti* FindVisualMulti(const CScriptPassVars* block, int slot, const char
 }
 
 CEnt* FindEnt(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CEnt>(block, slot, badIdFormat, function, "entity");
+    return FindAs<CEnt>(block, slot, badIdFormat, function, "moving entity");
 }
 
 CEntItem* FindEntItem(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CEntItem>(block, slot, badIdFormat, function, "item entity");
+    return FindAs<CEntItem>(block, slot, badIdFormat, function, "scripted item");
 }
 
 bool IsServiceThing(const CThing* thing) {

@@ -172,8 +172,7 @@ void EntSetFollow(CScriptPassVars* block) {
     CVisual* visual = FindVisual(block, 0, "EntSetFollow> first parm %d is invalid.", "EntSetFollow");
     if (visual == nullptr) return;
     CVisual* leader = FindVisual(block, 1, "EntSetFollow> second parm %d is invalid.", "EntSetFollow");
-    // Following oneself would copy one's own position for ever: refused.
-    if (leader == nullptr || leader == visual) return;
+    if (leader == nullptr) return;
     visual->SetFollow(leader);
 }
 

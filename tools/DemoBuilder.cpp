@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/ArchiveWriter.h"
+#include "tools/DemoWorld.h"
 #include "tools/GeneratedTextures.h"
 #include "tools/KitFiles.h"
 #include "tools/ScriptTextWriter.h"
@@ -80,6 +81,10 @@ bool BuildDemoFolder(const std::string& source, const std::string& out, std::str
     if (!ParseTextureRecipes(kit, &recipes, error) || !WriteGeneratedTextures(out, recipes, error)) {
       return false;
     }
+  }
+  // The town zone, its objects and the props category.
+  if (!WriteDemoWorld(out, error)) {
+    return false;
   }
   std::vector<ArchiveMember> members;
   if (!WriteScripts(source, out, &members, error) || !CopyFiles(source, out, error)) {

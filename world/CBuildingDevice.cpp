@@ -51,7 +51,9 @@ bool CBuilding::FillBuffer(IDirect3DVertexBuffer8** buffer, const std::vector<Bu
 
 void CBuilding::CreateDeviceObjects() {
     ReleaseDeviceObjects();
-    if (g_engine.device == nullptr || m_map == nullptr) return;
+    // A killed building waits for its deletion; its tiles may belong to a
+    // zone that has been replaced since.
+    if (g_engine.device == nullptr || m_map == nullptr || IsKilled()) return;
     if (!m_wallTiles.empty()) {
         if (!FillBuffer(&m_wallBuffer, m_wallVertices, "Unable to lock p_vertex_buffer in CBuilding",
                         "CBuilding: UpdateWallVertex (%s)"))
@@ -78,11 +80,13 @@ IDirect3DTexture8* CBuilding::ResolveTexture(int id, const char* missingFormat) 
 }
 
 void CBuilding::SetWallTexture(WallTile& wall, int side) {
+    if (!m_map->IsValidTile(wall.column, wall.row)) return;
     const int id = m_map->GetExtraTile(wall.column, wall.row).wallTextures[side];
     wall.textures[side] = ResolveTexture(id, "Building tile referenced a texture with %d, it has not been loaded!");
 }
 
 void CBuilding::RefreshTileTexture(RoofTile& roof) {
+    if (!m_map->IsValidTile(roof.column, roof.row)) return;
     const int id = m_map->GetExtraTile(roof.column, roof.row).roofTexture;
     roof.texture = ResolveTexture(id, "Building roof tile referenced a texture with %d, it has not been loaded!");
 }

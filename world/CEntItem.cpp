@@ -44,9 +44,9 @@ CEntItem::CEntItem() {
 
 CEntItem::~CEntItem() {
     CScriptEngine* engine = g_engine.scriptEngine;
-    if (scriptIndex >= 0 && engine) {
-        if (engine->PeekScript(scriptIndex)) engine->RunFunction(scriptIndex, "ONKILL");
-        engine->DeleteScript(scriptIndex);
+    if (engine && OwnScript()) {
+        engine->RunFunction(scriptIndex, "ONKILL");
+        if (OwnScript()) engine->DeleteScript(scriptIndex);
     }
     scriptIndex = -1;
     if (item) FreeItemAttachments(*item);
@@ -116,8 +116,9 @@ void CEntItem::ApplyRecordPlacement() {
 int CEntItem::LoadScript(const char* file) {
     CScriptEngine* engine = g_engine.scriptEngine;
     if (!engine || !file || !*file) return -1;
-    if (scriptIndex >= 0) engine->DeleteScript(scriptIndex);
+    if (OwnScript()) engine->DeleteScript(scriptIndex);
     scriptIndex = engine->NewScript();
+    scriptSerial = scriptIndex >= 0 ? engine->GetScriptSerial(scriptIndex) : 0;
     CScript* script = scriptIndex >= 0 ? engine->PeekScript(scriptIndex) : nullptr;
     if (!script) return scriptIndex = -1;
     if (CScriptVar* id = script->GetVar(script->AddVar("i_my_id", VAR_INT))) id->SetInt(GetId());
@@ -132,7 +133,7 @@ int CEntItem::LoadScript(const char* file) {
 
 void CEntItem::RunFunction(const char* name) {
     CScriptEngine* engine = g_engine.scriptEngine;
-    if (scriptIndex < 0 || !engine)
+    if (!engine || !OwnScript())
         return LogMessage("Um, %s doesn't have a script loaded, why would it run %s?", GetName(), name ? name : "");
     engine->RunFunction(scriptIndex, Upper(name).c_str());
 }
@@ -175,7 +176,8 @@ void CEntItem::SetUniformScaleByClass(float s) {
 
 void CEntItem::RunScriptStep() {
     CScriptEngine* engine = g_engine.scriptEngine;
-    if (scriptIndex < 0 || !engine) return;
+    CScript* script = engine ? OwnScript() : nullptr;
+    if (!script) return;
     if (firstThink) {
         firstThink = false;
         noDraw = false;
@@ -183,7 +185,12 @@ void CEntItem::RunScriptStep() {
         engine->RunFunction(scriptIndex, "MAIN");
         return;
     }
-    if (CScript* script = engine->PeekScript(scriptIndex)) script->PollWait();
+    script->PollWait();
+}
+
+CScript* CEntItem::OwnScript() const {
+    CScriptEngine* engine = g_engine.scriptEngine;
+    return engine && scriptIndex >= 0 ? engine->FindScript(scriptIndex, scriptSerial) : nullptr;
 }
 
 void CEntItem::Think() {

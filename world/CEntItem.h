@@ -12,6 +12,7 @@
 #include "world/CEnt.h"
 
 struct ItemRecord;
+class CScript;
 class CThingList;
 
 class CEntItem : public CEnt {
@@ -56,8 +57,11 @@ private:
     void RunScriptStep();
     void Touch(const TouchQuery& query);
     void Save(void* file);
+    // Our script when it still exists (null otherwise).
+    CScript* OwnScript() const;
 
     int scriptIndex = -1;
+    uint32_t scriptSerial = 0;  // tells our script from a later one at a reused index
     bool firstThink = false;
     bool onHit = false;
     bool onTouch = false;

@@ -43,7 +43,7 @@ bool CSubManager::Load(RecordReader& reader, CZone& zone) {
 bool CSubManager::ReadSubZones(RecordReader& reader) {
     const int32_t count = m_record.count;
     const int32_t size = m_record.recordSize;
-    if (count < 0 || size < 0 || !reader.Fits(count, size)) {
+    if (count < 0 || size < 0 || !reader.Fits(count, std::max(size, 1))) {
         LogErrorMessage("Sub zone count %d of %d bytes each does not fit in the zone file.", count, size);
         return false;
     }
@@ -56,7 +56,7 @@ bool CSubManager::ReadSubZones(RecordReader& reader) {
 bool CSubManager::ReadExtraTiles(RecordReader& reader, CZone& zone) {
     const int32_t count = m_record.extraCount;
     const int32_t size = m_record.extraRecordSize;
-    if (count < 0 || size < 0 || !reader.Fits(count, size)) {
+    if (count < 0 || size < 0 || !reader.Fits(count, std::max(size, 1))) {
         LogErrorMessage("Extra tile count %d of %d bytes each does not fit in the zone file.", count, size);
         return false;
     }

@@ -43,9 +43,10 @@ void CTerrain::Init(const CZone* zone) {
     InvalidateDeviceObjects();
     m_textureRefs.ReleaseAll();
     m_zone = zone;
-    m_width = zone != nullptr ? zone->Width() : 0;
-    m_depth = zone != nullptr ? zone->Depth() : 0;
-    m_blockSize = zone != nullptr ? zone->BlockSize() : 0.0f;
+    const bool grid = zone != nullptr && zone->HasGrid();
+    m_width = grid ? zone->Width() : 0;
+    m_depth = grid ? zone->Depth() : 0;
+    m_blockSize = grid ? zone->BlockSize() : 0.0f;
     const size_t blocks = static_cast<size_t>(m_width) * static_cast<size_t>(m_depth);
     m_vertices.assign(blocks * 6, TerrainVertex{});
     m_baseIds.assign(blocks, 1);

@@ -120,7 +120,10 @@ void CTerrain::Render() {
     if (d == nullptr) return;
     d->SetTransform(D3DTS_WORLD, &world);
     PreRender();
-    if (m_vertexBuffer == nullptr) return;
+    if (m_vertexBuffer == nullptr) {
+        CVisual::Render();
+        return;
+    }
     const SavedDeviceStates saved(
         d,
         {{0, D3DTSS_MIPMAPLODBIAS}, {0, D3DTSS_ADDRESSU}, {0, D3DTSS_ADDRESSV}, {0, D3DTSS_COLOROP},

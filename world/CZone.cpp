@@ -195,3 +195,9 @@ void CZone::SetCornerHeight(int cx, int cz, float height) {
 
 const BlockInfo& CZone::Block(int bx, int bz) const { return m_blocks[static_cast<size_t>(bx + bz * m_header.width)]; }
 BlockInfo& CZone::Block(int bx, int bz) { return m_blocks[static_cast<size_t>(bx + bz * m_header.width)]; }
+
+bool CZone::HasGrid() const {
+    const size_t w = static_cast<size_t>(m_header.width > 0 ? m_header.width : 0);
+    const size_t d = static_cast<size_t>(m_header.depth > 0 ? m_header.depth : 0);
+    return w > 0 && d > 0 && m_blocks.size() == w * d && m_heights.size() == (w + 1) * (d + 1);
+}

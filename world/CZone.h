@@ -98,6 +98,9 @@ public:
     const world::BlockInfo& Block(int bx, int bz) const;
     world::BlockInfo& Block(int bx, int bz);
     const std::vector<world::ZoneTile>& Tiles() const { return m_tiles; }
+    // Whether the corner heights and block info are there for every block
+    // (false after Free until the next load or empty zone).
+    bool HasGrid() const;
     CSubManager* SubManager() const { return m_subManager.get(); }
     const world::SubZone* SubZoneOfTile(int col, int row) const;
 

@@ -12,8 +12,9 @@
 
 class CThingList;
 
-// Makes the item entity of one zone-objects item and adds it to the list;
-// the entity takes the item.
+// Makes the item entity of one zone-objects item: creates it, adds it to the
+// list, hands it the item (the entity takes it) and, while the engine runs,
+// creates its device objects. The item entities register theirs.
 using ItemEntityMaker = void (*)(CThingList* list, std::unique_ptr<ItemRecord> item);
 // Registers the maker (null: items are read and dropped). Answers the old one.
 ItemEntityMaker SetItemEntityMaker(ItemEntityMaker maker);

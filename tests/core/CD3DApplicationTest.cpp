@@ -237,6 +237,19 @@ TEST_F(CD3DApplicationTest, HalCreationFailureFallsBackToTheReferenceDevice) {
   EXPECT_NE(boxes.Boxes()[0].text.find("Switching to the reference rasterizer"), std::string::npos);
 }
 
+TEST_F(CD3DApplicationTest, AReferenceDeviceThatDrawsNothingIsWarnedAboutBeforeCreation) {
+  rig.failCreate = 1;
+  rig.d3d.adapters[0].refCaps.PrimitiveMiscCaps |= D3DPMISCCAPS_NULLREFERENCE;
+  app.SetPreferredMode(true, 800, 600, D3DFMT_X8R8G8B8);
+  ASSERT_EQ(app.Create(), S_OK);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);  // switching to the REF, then the null-REF warning
+  EXPECT_EQ(boxes.Boxes()[1].icon, MessageBoxIcon::Warning);
+  EXPECT_EQ(boxes.Boxes()[1].caption, "Step App");
+  EXPECT_EQ(boxes.Boxes()[1].text.rfind("Warning: Nothing will be rendered.\n", 0), 0u);
+  EXPECT_EQ(boxes.Boxes()[1].text.find("This program will now exit."), std::string::npos);
+  EXPECT_EQ(rig.createdTypes.back(), D3DDEVTYPE_REF);
+}
+
 TEST_F(CD3DApplicationTest, LeavingFullScreenOnADeviceThatCannotRenderWindowedFallsBack) {
   rig.d3d.adapters[0].halCaps.Caps2 = 0;  // the HAL is full screen only
   app.SetPreferredMode(true, 800, 600, D3DFMT_X8R8G8B8);

@@ -1,14 +1,37 @@
-// Fuzzes the item category file reader.
+// Fuzzes the item category file reader. The input is read as it is and
+// also XOR-ed over a valid two-template category file.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "tools/ItemFileWriter.h"
 #include "world/CItemDatabase.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void Check(const uint8_t* data, size_t size) {
     CItemDatabase database;
     const uint32_t id = database.LoadCategoryBytes(data, size, "data\\fuzz.ent");
     database.FindTemplateByName(id, "Name me!");
     for (int i = 0; i < database.TemplateCount(id); ++i) database.GetClassTemplate(id, i);
     database.LoadCategoryBytes(data, size, "data\\again.ent");
+}
+
+std::vector<uint8_t> Seed() {
+    const ClassTemplate a = datakit::MakeTemplate("Oak", "model\\oak.x", "script\\oak.c");
+    ClassTemplate b = datakit::MakeTemplate("Pine", "model\\pine.md2");
+    b.baseItem->AddAttached(std::make_unique<ItemRecord>());
+    return datakit::CategoryFileBytes(77, {&a, &b});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Check(data, size);
+    static const std::vector<uint8_t> seed = Seed();
+    std::vector<uint8_t> mixed = seed;
+    for (size_t i = 0; i < size && i < mixed.size(); ++i) mixed[i] ^= data[i];
+    if (size > mixed.size()) mixed.insert(mixed.end(), data + mixed.size(), data + size);
+    Check(mixed.data(), mixed.size());
     return 0;
 }

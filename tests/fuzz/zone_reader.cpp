@@ -1,15 +1,23 @@
 // Fuzzes the zone file reader with the terrain and the building manager in
-// place, so a loaded zone also builds its mesh and buildings.
+// place, so a loaded zone also builds its mesh and buildings. The input is
+// read as it is and also XOR-ed over a small valid zone, so short inputs
+// reach every record of a well-formed file.
 #include <cstddef>
 #include <cstdint>
 
+#include <cstring>
+#include <vector>
+
 #include "core/CThingList.h"
+#include "tools/ZoneFileWriter.h"
 #include "core/EngineGlobals.h"
 #include "world/CBuildingManager.h"
 #include "world/CTerrain.h"
 #include "world/CZone.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void Check(const uint8_t* data, size_t size) {
     static CThingList* list = [] {
         auto* l = new CThingList();
         g_engine.thingList = l;
@@ -30,5 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zone->CheckWallCollision(D3DXVECTOR3(x, 0, extent - x), 0.5f);
     }
     list->RemoveKilled();
+}
+
+std::vector<uint8_t> Seed() {
+    datakit::ZoneFileSpec spec = datakit::MakeGeneratedZone(3, 2, 2);
+    spec.extraTiles.resize(2);
+    spec.extraTiles[1].column = 4;
+    return datakit::ZoneFileBytes(spec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Check(data, size);
+    static const std::vector<uint8_t> seed = Seed();
+    std::vector<uint8_t> mixed = seed;
+    for (size_t i = 0; i < size && i < mixed.size(); ++i) mixed[i] ^= data[i];
+    if (size > mixed.size()) mixed.insert(mixed.end(), data + mixed.size(), data + size);
+    Check(mixed.data(), mixed.size());
     return 0;
 }

@@ -222,6 +222,16 @@ TEST(D3DXTexture, LoadedTextureDrawsOnTheRealDevice) {
     EXPECT_EQ("", h->CheckPixel("loaded-texture", 8, 8, 0x00FF00, 1));
     d->SetTexture(0, nullptr);
     t->Release();
+    // Loaded as a render target (default pool): the file's texels are there too.
+    ASSERT_EQ(S_OK, D3DXCreateTextureFromFileExA(d, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DUSAGE_RENDERTARGET,
+                                                 D3DFMT_UNKNOWN, D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
+                                                 D3DX_FILTER_TRIANGLE, 0, nullptr, nullptr, &t));
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d->SetTexture(0, t);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(SV));
+    EXPECT_EQ("", h->CheckPixel("loaded-render-target", 8, 8, 0x00FF00, 1));
+    d->SetTexture(0, nullptr);
+    t->Release();
 }
 
 }  // namespace

@@ -268,6 +268,22 @@ TEST_F(GLDevicePixel, PointLightAttenuationAndRange) {
     d->SetLight(0, &light);
     ASSERT_EQ(S_OK, d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)));
     EXPECT_EQ("", h->CheckPixel("point-out-of-range", 32, 32, 0x000000, 1));
+    // A spot light: inside its cone it lights like the point light...
+    light.Type = D3DLIGHT_SPOT;
+    light.Range = 10;
+    light.Direction = D3DVECTOR(0, 0, 1);
+    light.Theta = 2.0f;
+    light.Phi = 2.5f;
+    light.Falloff = 1;
+    d->SetLight(0, &light);
+    ASSERT_EQ(S_OK, d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)));
+    EXPECT_EQ("", h->CheckPixel("spot-inside", 32, 32, 0xAAAAAA, 3));
+    // ...and its narrow cone misses the corners, which are 35 degrees off axis.
+    light.Theta = 0.2f;
+    light.Phi = 0.4f;
+    d->SetLight(0, &light);
+    ASSERT_EQ(S_OK, d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)));
+    EXPECT_EQ("", h->CheckPixel("spot-outside", 32, 32, 0x000000, 1));
 }
 
 // A point projected through the left-handed perspective lands where the

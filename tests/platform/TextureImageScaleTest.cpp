@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/RecordingDevice.h"
 #include "platform/TexelDecode.h"
 #include "platform/TexelEncode.h"
 
@@ -265,4 +267,39 @@ TEST(TexelEncode, DxtBlocksDecodeBack) {
     ImageLevel level;
     EXPECT_FALSE(EncodeLevelFromArgb(D3DFMT_UNKNOWN, 4, 4, opaque, &level));
     EXPECT_FALSE(EncodeLevelFromArgb(D3DFMT_DXT1, 0, 4, opaque, &level));
+}
+
+TEST(TextureImageScale, FillsATextureOfTheDevice) {
+    RecordingDevice device(64, 64, false);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(S_OK, device.CreateTexture(4, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+    const TextureImage file = FileOf(Checker(2, 4, 1, kRed, kBlue), D3DFMT_A8R8G8B8);
+    ASSERT_EQ(S_OK, FillTextureFromFileImage(texture, file, D3DFMT_A8R8G8B8, kTriangle, kBox, 0));
+    ASSERT_EQ(4u, texture->GetLevelCount());
+    D3DLOCKED_RECT rect;
+    ASSERT_EQ(S_OK, texture->LockRect(0, &rect, nullptr, 0));
+    const auto* row1 = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rect.pBits) + 2 * rect.Pitch);
+    EXPECT_EQ(kBlue, row1[0]);  // file texel (0, 1), doubled both ways
+    EXPECT_EQ(kRed, row1[2]);
+    texture->UnlockRect(0);
+    // The format must be the texture's; a failing lock is passed on.
+    EXPECT_EQ(D3DXERR_INVALIDDATA, FillTextureFromFileImage(texture, file, D3DFMT_R5G6B5, kTriangle, kBox, 0));
+    device.FailNext(DeviceCall::LockTexture, D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DERR_INVALIDCALL, FillTextureFromFileImage(texture, file, D3DFMT_A8R8G8B8, kTriangle, kBox, 0));
+    EXPECT_EQ(D3DXERR_INVALIDDATA,
+              FillTextureFromFileImage(texture, TextureImage{}, D3DFMT_A8R8G8B8, kTriangle, kBox, 0));
+    texture->Release();
+}
+
+TEST(TextureImageScale, AnySmallSizeScalesToAnyOtherWithEveryFilter) {
+    for (uint32_t sw = 1; sw <= 6; ++sw)
+        for (uint32_t sh = 1; sh <= 6; sh += 5) {
+            const ArgbPixels src = Checker(sw, sh, 1, kRed, kClear);
+            for (uint32_t dw = 1; dw <= 13; dw += 3)
+                for (uint32_t dh = 1; dh <= 9; dh += 4)
+                    for (uint32_t filter : {1u, kPoint, 3u, kTriangle, kBox, kTriangle | kMirror, 0xFFFFFFFFu}) {
+                        const ArgbPixels out = ScaleArgbPixels(src, dw, dh, filter);
+                        ASSERT_EQ(size_t(dw) * dh, out.texels.size()) << sw << "x" << sh << " to " << dw << "x" << dh;
+                    }
+        }
 }

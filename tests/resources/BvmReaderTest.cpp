@@ -117,3 +117,13 @@ TEST(BvmReader, HostileCountsDoNotAllocate) {
         EXPECT_FALSE(d.Parse(b.data(), b.size(), "hostile.bvm")) << offset;
     }
 }
+
+TEST(BvmReader, LongerHeaderSkipsTheFieldsBeyondOurs) {
+    std::vector<uint8_t> bytes = EncodeBvm(WalkModel());
+    bytes[0] = 140;  // header size
+    bytes.insert(bytes.begin() + 4 + 136, {0xAA, 0xBB, 0xCC, 0xDD});
+    CBvmModelData d;
+    ASSERT_TRUE(d.Parse(bytes.data(), bytes.size(), "long.bvm"));
+    EXPECT_EQ(d.anims.size(), 2u);
+    EXPECT_FLOAT_EQ(d.frames[5].points[0], 5.0f);
+}

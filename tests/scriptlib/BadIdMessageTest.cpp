@@ -39,6 +39,32 @@ const BadIdCase kCases[] = {
     {"EntDistance", "EntDistance> first parm %d is invalid."},
     {"EntRotateBaseFrameYX", "func_EntRotateBaseFrame> first parm %d is invalid."},
     {"EntSetDrawOffset", "EntSetDrawOffset(> first parm %d is invalid."},
+    {"EntSetGroundFriction", "EntSetGroundFriction> Int %d is invalid."},
+    {"EntSetBounce", "EntSetBounce> Int %d is invalid."},
+    {"EntSetPhysics", "EntSetPhysics> Int %d is invalid."},
+    {"SetOnHit", "SetOnHit> Int %d is invalid."},
+    {"SetOnTouch", "SetOnTouch> Int %d is invalid."},
+    {"EntSetBounceSound", "EntSetBounceSound> first parm %d is invalid."},
+    {"EntForceMod", "EntForceMod> first parm %d is invalid."},
+    {"EntForceGet", "EntForceGet> first parm %d is invalid."},
+    {"EntForceSet", "EntForceSet> first parm %d is invalid."},
+    {"EntSetSpeed", "func_EntSetSpeed> first parm %d is invalid."},
+    {"EntSetSpecial", "func_EntSetSpecial> first parm %d is invalid."},
+    {"EntSetMaxSpeed", "func_EntSetMaxSpeed> first parm %d is invalid."},
+    {"EntSetTurnSpeed", "EntSetTurnSpeed> first parm %d is invalid."},
+    {"EntSetCollisionType", "EntSetCollisionType> first parm %d is invalid."},
+    {"EntSetWallBounce", "func_EntSetWallBounce> first parm %d is invalid."},
+    {"EntSetShadow", "EntSetShadow> Int %d is invalid."},
+    {"EntSetNoDraw", "EntSetNoDraw> Int %d is invalid."},
+    {"EntGetNoDraw", "EntGetNoDraw> Int %d is invalid."},
+    {"EntSetSprite", "EntSetSprite> first parm %d is invalid."},
+    {"EntReplaceTexture", "EntReplaceTexture> first parm %d is invalid."},
+    {"EntSetColor", "EntSetColor> first parm %d is invalid."},
+    {"EntSetSmartFade", "EntSetSmartFade> first parm %d is invalid."},
+    {"EntSetAnimTexture", "EntMD2SetTexture> first parm %d is invalid."},
+    {"EntSetAnimByName", "EntSetAnimByName> first parm %d is invalid."},
+    {"EntSetModel", "EntSetModel> first parm %d is invalid."},
+    {"EntSetAnimSpeedMod", "EntSetAnimSpeedMod> first parm %d is invalid."},
 };
 
 // Fills the block with well-typed arguments for the signature, the id first.
@@ -73,7 +99,7 @@ TEST(BadIdMessages, EveryIdTakingFunctionLogsItsOwnMessage) {
         char expected[256];
         std::snprintf(expected, sizeof(expected), c.format, 12345);
         EXPECT_EQ(h.log.Errors(), std::vector<std::string>{expected});
-        if (upper == "ENTGETEXIST") {
+        if (upper == "ENTGETEXIST" || upper == "ENTGETNODRAW") {
             EXPECT_EQ(block.Result().GetType(), VAR_INT);
             EXPECT_EQ(block.Result().GetInt(), 0);
         } else {
@@ -91,7 +117,7 @@ TEST(BadIdMessages, CasesCoverEveryRegisteredIdFunction) {
     for (size_t i = 0; i < count; ++i) {
         const auto& entry = table[i];
         const std::string name = entry.name;
-        const bool takesId = entry.parms[0] == VAR_INT && name.rfind("Ent", 0) == 0;
+        const bool takesId = entry.parms[0] == VAR_INT && (name.rfind("Ent", 0) == 0 || name.rfind("SetOn", 0) == 0);
         if (entry.routine == nullptr || !takesId) continue;
         bool listed = false;
         for (const BadIdCase& c : kCases) listed = listed || name == c.name;

@@ -4,6 +4,7 @@
 // devices when a factory is set, else creation fails.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>

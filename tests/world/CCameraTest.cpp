@@ -10,7 +10,7 @@
 #include "platform/RecordingDevice.h"
 #include "resources/CameraView.h"
 #include "tests/support/LogCapture.h"
-#include "tests/world/WorldTestZone.h"
+#include "tests/world/CEntTestZone.h"
 #include "world/CCamera.h"
 #include "world/CCameraListener.h"
 #include "world/CEnt.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-CCamera* AddCamera(WorldTestZone& w) {
+CCamera* AddCamera(EntTestZone& w) {
     auto* c = new CCamera;
     w.scope.List().AddThing(c);
     g_engine.camera = c;
@@ -27,7 +27,7 @@ CCamera* AddCamera(WorldTestZone& w) {
 }
 
 TEST(CCamera, ConstructsAsTheMainCamera) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     EXPECT_EQ(c->GetType(), kThingCamera);
     EXPECT_EQ(c->GetSortLevel(), 30000);
@@ -38,7 +38,7 @@ TEST(CCamera, ConstructsAsTheMainCamera) {
 }
 
 TEST(CCamera, DestructorClearsTheEngineRecordAndTheView) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     c->targetPosition = c->position = {3, 4, 5};
     c->Think();
@@ -50,7 +50,7 @@ TEST(CCamera, DestructorClearsTheEngineRecordAndTheView) {
 }
 
 TEST(CCamera, FreeCameraEasesAndTurnsTheShortWay) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     c->position = {0, 0, 0};
     c->targetPosition = {100, 0, 0};
@@ -66,7 +66,7 @@ TEST(CCamera, FreeCameraEasesAndTurnsTheShortWay) {
 }
 
 TEST(CCamera, ViewIsTheInverseOfTheCameraTransform) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     c->position = c->targetPosition = {150, 1, 150};
     c->drawnHeading = c->targetHeading = 0;
@@ -81,7 +81,7 @@ TEST(CCamera, ViewIsTheInverseOfTheCameraTransform) {
 }
 
 TEST(CCamera, ScreenCentreUnprojectsStraightAhead) {
-    WorldTestZone w;
+    EntTestZone w;
     g_engine.backBufferWidth = 800;
     g_engine.backBufferHeight = 600;
     CCamera* c = AddCamera(w);
@@ -100,7 +100,7 @@ TEST(CCamera, ScreenCentreUnprojectsStraightAhead) {
 }
 
 TEST(CCamera, ProjectionAndViewGoToTheDevice) {
-    WorldTestZone w;
+    EntTestZone w;
     RecordingDevice device;
     g_engine.device = &device;
     CCamera* c = AddCamera(w);
@@ -118,7 +118,7 @@ TEST(CCamera, ProjectionAndViewGoToTheDevice) {
 }
 
 struct Followed {
-    explicit Followed(WorldTestZone& w) {
+    explicit Followed(EntTestZone& w) {
         ent = new CEnt;
         ent->physicsMode = 0;
         w.scope.List().AddThing(ent);
@@ -127,7 +127,7 @@ struct Followed {
 };
 
 TEST(CCamera, FirstPersonRidesOnTheFollowedThing) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     Followed f(w);
     f.ent->position = {10, 1, 12};
@@ -143,7 +143,7 @@ TEST(CCamera, FirstPersonRidesOnTheFollowedThing) {
 }
 
 TEST(CCamera, ThirdPersonTrailsWithItsEasing) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     Followed f(w);
     f.ent->position = {20, 0, 20};
@@ -163,7 +163,7 @@ TEST(CCamera, ThirdPersonTrailsWithItsEasing) {
 }
 
 TEST(CCamera, ThirdPersonStaysUnderRoofsAndAboveGround) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     Followed f(w);
     c->SetFollow(f.ent);
@@ -177,7 +177,7 @@ TEST(CCamera, ThirdPersonStaysUnderRoofsAndAboveGround) {
 }
 
 TEST(CCamera, ThirdPersonTimesOutAndWarnsWithoutTarget) {
-    WorldTestZone w;
+    EntTestZone w;
     platform::ManualClock clock;
     platform::ScopedClockOverride useClock(clock);
     CCamera* c = AddCamera(w);
@@ -196,7 +196,7 @@ TEST(CCamera, ThirdPersonTimesOutAndWarnsWithoutTarget) {
 }
 
 TEST(CCamera, ForgetsADeletedFollowedThing) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     Followed f(w);
     c->SetFollow(f.ent);
@@ -209,7 +209,7 @@ TEST(CCamera, ForgetsADeletedFollowedThing) {
 }
 
 TEST(CCamera, LookTargetAtTheSamePlaceDoesNotDivideByZero) {
-    WorldTestZone w;
+    EntTestZone w;
     CCamera* c = AddCamera(w);
     Followed f(w);
     c->SetFollow(f.ent);
@@ -234,7 +234,7 @@ struct ListenerLog {
 };
 
 TEST(CCamera, PlacesTheListener) {
-    WorldTestZone w;
+    EntTestZone w;
     platform::ManualClock clock;
     platform::ScopedClockOverride useClock(clock);
     ListenerLog listener;
@@ -250,6 +250,55 @@ TEST(CCamera, PlacesTheListener) {
     c->Think();
     EXPECT_EQ(listener.calls, 1) << "at most once a millisecond";
     SetCameraListenerSink(nullptr, nullptr);
+}
+
+// A building of height 3 with a roof over the tiles (cols 6..8, rows 6..8).
+void AddBuilding(EntTestZone& w, bool blocked) {
+    world::SubZone house;
+    house.heightMode = 1;
+    house.height = 3.0f;
+    house.roofType = world::kRoofAll;
+    const int index = w.zone.SubManager()->Add(house);
+    for (int c = 6; c <= 8; ++c)
+        for (int r = 6; r <= 8; ++r) {
+            w.zone.GetTile(c, r).subZone = index;
+            w.Block(c, r, world::kTileWall | (blocked ? world::kTileBlocked : 0));
+        }
+}
+
+TEST(CCamera, ThirdPersonTargetIsPulledUnderARoof) {
+    EntTestZone w;
+    AddBuilding(w, false);
+    CCamera* c = AddCamera(w);
+    Followed f(w);
+    c->SetFollow(f.ent);
+    c->SetThirdPerson(true);
+    c->drawOffset = {0, 4, 0};
+    const float t = w.Tile();
+    f.ent->position = {7.5f * t, 0, 7.5f * t};
+    c->position = {7.5f * t, 2.5f, 7.5f * t};
+    c->Think();
+    EXPECT_NEAR(c->targetPosition.y, 2.5f, 1e-5f);
+    EXPECT_NEAR(c->position.y, 2.5f, 1e-5f);
+}
+
+TEST(CCamera, ThirdPersonIsStoppedByABlockedWallUntilNoClip) {
+    EntTestZone w;
+    AddBuilding(w, true);
+    CCamera* c = AddCamera(w);
+    Followed f(w);
+    c->SetFollow(f.ent);
+    c->SetThirdPerson(true);
+    c->drawOffset = {0, 1, 0};
+    const float t = w.Tile();
+    // The followed thing inside the building, the camera just west of it.
+    f.ent->position = {7.5f * t, 0, 7.5f * t};
+    c->position = {6.0f * t - 0.05f, 1.0f, 7.5f * t};
+    for (int i = 0; i < 20; ++i) c->Think();
+    EXPECT_LT(c->position.x, 6.0f * t) << "the wall (floor 3) is above the camera";
+    c->SetNoClipTime(1000);
+    for (int i = 0; i < 20; ++i) c->Think();
+    EXPECT_GT(c->position.x, 6.0f * t);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // "i_my_id", waits, touches and hits, kills under pause levels, saving.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,7 +12,7 @@
 #include "script/CScriptEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
-#include "tests/world/WorldTestZone.h"
+#include "tests/world/CEntTestZone.h"
 #include "world/CEntItem.h"
 #include "world/CItemDatabase.h"
 #include "world/ItemRecords.h"
@@ -93,7 +94,7 @@ struct ItemWorld {
     platform::ManualClock clock;
     platform::ScopedClockOverride clockOverride;
     TempFolder folder;
-    WorldTestZone world;
+    EntTestZone world;
     CScriptEngine scripts;
     CItemDatabase db;
     int templateIndex = 0;
@@ -276,6 +277,32 @@ TEST(CEntItem, SaveWritesTypeAndRecord) {
     float sx = 0;
     std::memcpy(&sx, bytes.data() + 8 + 64, 4);
     EXPECT_FLOAT_EQ(sx, 2.0f);
+}
+
+TEST(CEntItem, AReusedScriptIndexIsNotTakenForItsOwn) {
+    ItemWorld w;
+    CEntItem* e = CreateScriptEntity(w.world.scope.List(), w.scriptPath.c_str());
+    const int index = e->GetScriptIndex();
+    ASSERT_GE(index, 1);
+    w.scripts.DeleteScript(index);        // someone else frees it
+    ASSERT_EQ(w.scripts.NewScript(), index);  // and the slot is reused
+    e->Think();                            // must not run the stranger's functions
+    e->SetKill();
+    w.world.scope.List().RemoveKilled();
+    EXPECT_NE(w.scripts.PeekScript(index), nullptr) << "the new script survives";
+}
+
+TEST(CEntItem, SeeThroughEntitiesSortByCameraDistance) {
+    ItemWorld w;
+    const uint32_t id = w.AddClass("model\\glass.x", 1, 1.0f, "");
+    CEntItem* e = CreateItemEntity(w.world.scope.List(), w.Record(id, 13, 14));
+    e->alphaState = 1;  // as if its texture had alpha
+    e->Think();         // the published camera is at the origin: distance 19.1
+    EXPECT_EQ(e->GetSortLevel(), static_cast<int>(20000.0f - 10.0f * std::sqrt(13.0f * 13 + 14.0f * 14)));
+    EXPECT_TRUE(e->NeedsResort());
+    // Facing mode 1 turns the model toward the camera about y only.
+    EXPECT_NEAR(e->world._42, e->position.y, 1e-5f);
+    EXPECT_NEAR(e->world._12, 0.0f, 1e-5f);
 }
 
 TEST(CEntItem, ZoneObjectsCreateItemEntities) {

@@ -7,7 +7,7 @@
 
 #include "platform/Clock.h"
 #include "tests/support/LogCapture.h"
-#include "tests/world/WorldTestZone.h"
+#include "tests/world/CEntTestZone.h"
 #include "world/CEnt.h"
 #include "world/CEntCollision.h"
 #include "world/CEntSound.h"
@@ -27,7 +27,7 @@ struct SoundCounter {
     ~SoundCounter() { SetPositionalSoundFactory(nullptr, nullptr); }
 };
 
-CEnt* AddEnt(WorldTestZone& w, float x, float y, float z) {
+CEnt* AddEnt(EntTestZone& w, float x, float y, float z) {
     auto* e = new CEnt;
     e->position = {x, y, z};
     w.scope.List().AddThing(e);
@@ -35,7 +35,7 @@ CEnt* AddEnt(WorldTestZone& w, float x, float y, float z) {
 }
 
 TEST(CEntPhysics, RestsOnFlatGroundWithGravityClearedEachStep) {
-    WorldTestZone w;
+    EntTestZone w;
     CEnt* e = AddEnt(w, 10, 0, 10);
     e->SetSpeed(0);
     for (int i = 0; i < 50; ++i) e->Think();
@@ -47,7 +47,7 @@ TEST(CEntPhysics, RestsOnFlatGroundWithGravityClearedEachStep) {
 }
 
 TEST(CEntPhysics, HardLandingBouncesAndPlaysOneSoundPer300ms) {
-    WorldTestZone w;
+    EntTestZone w;
     SoundCounter sounds;
     platform::ManualClock clock;
     platform::ScopedClockOverride useClock(clock);
@@ -73,7 +73,7 @@ TEST(CEntPhysics, HardLandingBouncesAndPlaysOneSoundPer300ms) {
 }
 
 TEST(CEntPhysics, CollisionTypeZeroRestsItsSizeAboveGround) {
-    WorldTestZone w;
+    EntTestZone w;
     CEnt* e = AddEnt(w, 10, 5, 10);
     e->collisionType = 0;
     e->size = 2.0f;
@@ -83,7 +83,7 @@ TEST(CEntPhysics, CollisionTypeZeroRestsItsSizeAboveGround) {
 }
 
 TEST(CEntPhysics, AcceleratesOnTheGroundOnly) {
-    WorldTestZone w;
+    EntTestZone w;
     CEnt* e = AddEnt(w, 20, 0, 20);
     e->physicsMode = 3;  // no collision
     for (int i = 0; i < 99; ++i) e->Think();
@@ -99,7 +99,7 @@ TEST(CEntPhysics, AcceleratesOnTheGroundOnly) {
 }
 
 TEST(CEntPhysics, FallsUnderTheZoneGravity) {
-    WorldTestZone w;
+    EntTestZone w;
     w.zone.Header();
     CEnt* e = AddEnt(w, 10, 10, 10);
     for (int i = 0; i < 10; ++i) e->Think();
@@ -109,7 +109,7 @@ TEST(CEntPhysics, FallsUnderTheZoneGravity) {
 }
 
 TEST(CEntPhysics, ModeZeroOnlyTurns) {
-    WorldTestZone w;
+    EntTestZone w;
     CEnt* e = AddEnt(w, 10, 30, 10);
     e->physicsMode = 0;
     e->SetTargetDirection(1.0f);
@@ -121,7 +121,7 @@ TEST(CEntPhysics, ModeZeroOnlyTurns) {
 }
 
 TEST(CEntPhysics, SlopeSlideIsTakenBackByFriction) {
-    WorldTestZone w;
+    EntTestZone w;
     g_engine.terrain = nullptr;  // the entity keeps its own normal off the terrain
     CEnt* e = AddEnt(w, 10, 0, 10);
     e->SetSpeed(0);
@@ -144,7 +144,7 @@ TEST(CEntPhysics, SlopeSlideIsTakenBackByFriction) {
 }
 
 TEST(CEntPhysics, GridCollisionCutsTheBlockedAxisAndBounces) {
-    WorldTestZone w;
+    EntTestZone w;
     const float t = w.Tile();
     w.Block(7, 5);  // the tile east of (6, 5)
     CEnt* e = AddEnt(w, 6.9f * t, 0, 5.5f * t);
@@ -169,7 +169,7 @@ TEST(CEntPhysics, GridCollisionCutsTheBlockedAxisAndBounces) {
 }
 
 TEST(CEntPhysics, GridCollisionAtTheZoneEdgeStopsAndReportsBlocked) {
-    WorldTestZone w;
+    EntTestZone w;
     D3DXVECTOR3 v{-0.02f, 0, 0.01f};
     EXPECT_FALSE(MoveWithGridCollision(v, {0.01f, 0, 5}, 100.0f, 0.1f));
     EXPECT_EQ(v.x, 0.0f);
@@ -181,7 +181,7 @@ TEST(CEntPhysics, GridCollisionAtTheZoneEdgeStopsAndReportsBlocked) {
 }
 
 TEST(CEntPhysics, GridCollisionInsideABlockedTileZeroes) {
-    WorldTestZone w;
+    EntTestZone w;
     const float t = w.Tile();
     w.Block(3, 3);
     D3DXVECTOR3 v{0.0f, 0, 0.0f};
@@ -189,7 +189,7 @@ TEST(CEntPhysics, GridCollisionInsideABlockedTileZeroes) {
 }
 
 TEST(CEntPhysics, WallCollisionCodeSevenDependsOnTheProbe) {
-    WorldTestZone w;
+    EntTestZone w;
     const float t = w.Tile();
     w.Block(4, 4);
     // x probe lands inside the blocked tile: zeroed, and the pass is fine.
@@ -207,7 +207,7 @@ TEST(CEntPhysics, WallCollisionCodeSevenDependsOnTheProbe) {
 }
 
 TEST(CEntPhysics, WallCollisionEdgeCodesCutTowardTheWall) {
-    WorldTestZone w;
+    EntTestZone w;
     const float t = w.Tile();
     w.Block(4, 4);
     // Moving +x toward the low-x edge of the blocked tile, inside its margin.
@@ -221,7 +221,7 @@ TEST(CEntPhysics, WallCollisionEdgeCodesCutTowardTheWall) {
 }
 
 TEST(CEntPhysics, CameraPassesOverLowBlockedTiles) {
-    WorldTestZone w;
+    EntTestZone w;
     const float t = w.Tile();
     w.Block(4, 4);
     D3DXVECTOR3 high{0.5f, 0, 0};
@@ -233,7 +233,7 @@ TEST(CEntPhysics, CameraPassesOverLowBlockedTiles) {
 }
 
 TEST(CEntPhysics, CameraLockUpIsLoggedAfterTenTries) {
-    WorldTestZone w;
+    EntTestZone w;
     const float t = w.Tile();
     w.Block(4, 4);
     LogCapture log;
@@ -244,7 +244,7 @@ TEST(CEntPhysics, CameraLockUpIsLoggedAfterTenTries) {
 }
 
 TEST(CEntPhysics, RollTermHasAFloor) {
-    WorldTestZone w;
+    EntTestZone w;
     CEnt* e = AddEnt(w, 10, 0, 10);
     e->physicsMode = 3;
     e->SetSpeed(0);
@@ -277,7 +277,7 @@ TEST(CEntPhysics, GroundTiltTable) {
 }
 
 TEST(CEntPhysics, ShadowFadesAndIsNotMirroredHighUp) {
-    WorldTestZone w;
+    EntTestZone w;
     CEnt* e = AddEnt(w, 10, 15, 10);
     e->shadow = 1;
     e->physicsMode = 3;
@@ -303,7 +303,7 @@ TEST(CEntPhysics, TargetDirectionIsReducedKeepingSign) {
 TEST(CEntPhysics, BounceSoundIsRefusedWhileTheListIsTornDown) {
     SoundCounter sounds;
     EXPECT_EQ(PlaySoundAtPosition({0, 0, 0}, "a.wav", 1), 0) << "no scene list";
-    WorldTestZone w;
+    EntTestZone w;
     EXPECT_EQ(PlaySoundAtPosition({0, 0, 0}, "a.wav", 1), 1);
     EXPECT_EQ(PlaySoundAtPosition({0, 0, 0}, "", 1), 0);
 }
@@ -343,7 +343,7 @@ struct FakeEmitter : CVisual {
 };
 
 TEST(CEntPhysics, KillAllParticleEmittersStopsFollowingAndKills) {
-    WorldTestZone w;
+    EntTestZone w;
     auto* emitter = new FakeEmitter;
     auto* other = new CEnt;
     w.scope.List().AddThing(emitter);

@@ -65,7 +65,7 @@ TEST(RecordReader, NegativeAndTruncatedSizes) {
     EXPECT_EQ(tile.subZone, -1);
     EXPECT_EQ(reader.Read(tile, 8), RecordRead::Short);
     EXPECT_EQ(tile.flags, 1);
-    EXPECT_EQ(tile.subZone, 0xFFFF0002 - 0xFFFF0000 + static_cast<int32_t>(0xFFFF0000));  // 2 over the 0xFFFF of -1
+    EXPECT_EQ(tile.subZone, static_cast<int32_t>(0xFFFF0002u));  // 02 00 read over the FF FF FF FF of -1
     EXPECT_TRUE(reader.AtEnd());
     uint32_t word = 5;
     EXPECT_FALSE(reader.U32(word));

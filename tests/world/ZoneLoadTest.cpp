@@ -163,6 +163,7 @@ TEST(ZoneLoad, HostileFilesLeaveTheEmptyZone) {
         const char* error;
         size_t patchAt = 0;  // a header field overwritten after writing
         int32_t patch = 0;
+        size_t patchFromEnd = 0;  // or a field this many bytes before the end
     };
     const Case cases[] = {
         {"no header", nullptr, 6, "Couldn't read test.zon header.  Corrupted file?  Delete it maybe."},
@@ -187,6 +188,8 @@ TEST(ZoneLoad, HostileFilesLeaveTheEmptyZone) {
         {"huge sub-zone count", [](ZoneFileSpec& s) { s.subZones.resize(3); }, 0, "Sub zone count 3 of 96 bytes"},
         {"negative sub-zone size", [](ZoneFileSpec& s) { s.subZoneSize = -96; }, 0, "Sub zone count 1 of -96"},
         {"huge extra-tile count", [](ZoneFileSpec& s) { s.extraTiles.resize(5); }, 0, "Extra tile count 5 of 36"},
+        {"empty sub zones beyond the bytes", [](ZoneFileSpec& s) { s.subZoneSize = 0; s.subZones.clear(); }, 0,
+         "Sub zone count 100000000 of 0 bytes", 0, 100000000, 36 + 20 - 4},
         {"negative sub-manager size", [](ZoneFileSpec& s) { s.subManagerSize = -20; }, 0, "CSubManager size"},
     };
     for (const Case& c : cases) {
@@ -201,6 +204,7 @@ TEST(ZoneLoad, HostileFilesLeaveTheEmptyZone) {
         }
         if (c.cut != 0) bytes.resize(c.cut);
         if (c.patchAt != 0) std::memcpy(&bytes[c.patchAt], &c.patch, 4);
+        if (c.patchFromEnd != 0) std::memcpy(&bytes[bytes.size() - c.patchFromEnd], &c.patch, 4);
         LogCapture log;
         EXPECT_FALSE(rig.Zone().LoadFromBytes(bytes.data(), bytes.size(), "test.zon"));
         EXPECT_TRUE(log.Contains(c.error)) << (log.Errors().empty() ? "" : log.Errors().back());

@@ -9,8 +9,8 @@
 #include "world/CTerrain.h"
 #include "world/CZone.h"
 
-struct WorldTestZone {
-    explicit WorldTestZone(int width = 8, int depth = 8, float blockSize = 5.0f)
+struct EntTestZone {
+    explicit EntTestZone(int width = 8, int depth = 8, float blockSize = 5.0f)
         : scope(EngineScope::kFreshSceneList) {
         zone.InitEmpty(width, depth, blockSize, 3.0f);
         zone.UpdateGravity();
