@@ -10,7 +10,26 @@
 
 CThing::CThing() : m_pauseLevel(g_engine.pauseLevel) {}
 
+namespace {
+// Plain storage, so deletions during static shut-down still find it.
+constexpr int kMaxDeletionObservers = 4;
+void (*g_deletionObservers[kMaxDeletionObservers])(const CThing*) = {};
+}  // namespace
+
+bool CThing::AddDeletionObserver(void (*observer)(const CThing* thing)) {
+    if (observer == nullptr) return false;
+    for (auto& slot : g_deletionObservers) {
+        if (slot == observer) return true;
+        if (slot != nullptr) continue;
+        slot = observer;
+        return true;
+    }
+    return false;
+}
+
 CThing::~CThing() {
+    for (const auto observer : g_deletionObservers)
+        if (observer != nullptr) observer(this);
     if (m_owner != nullptr && !m_deletedByOwner) m_owner->ForgetThing(this);
 }
 

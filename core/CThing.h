@@ -119,6 +119,12 @@ public:
     bool IsPaused() const;
     CThingList* GetOwner() const { return m_owner; }
 
+    // Adds a function every thing's destructor calls with the thing, so
+    // holders of pointers at things elsewhere (followers, look targets) can
+    // drop them; by then only the address may be compared. At most four
+    // observers; returns false when full or the function is null.
+    static bool AddDeletionObserver(void (*observer)(const CThing* thing));
+
 protected:
     void SetType(int type) { m_type = type; }
 

@@ -61,7 +61,11 @@ bool StartEngineStatics() {
     BuildSlot(EngineStaticSlot::Zone);
     BuildSlot(EngineStaticSlot::Settings);
     BuildSlot(EngineStaticSlot::SoundManager);
-    std::atexit(&ShutdownAtExit);
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        atExitRegistered = true;
+        std::atexit(&ShutdownAtExit);
+    }
     return inFolder;
 }
 
@@ -83,4 +87,10 @@ void ShutdownEngine() {
     g_thingList.DeleteAll();
     TearDownSlot(EngineStaticSlot::Input);
     g_shuttingDown = false;
+}
+
+void ResetEngineStaticsForTesting() {
+    ShutdownEngine();
+    for (SlotHooks& hooks : g_slots) hooks = SlotHooks{};
+    g_started = false;
 }

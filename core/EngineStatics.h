@@ -38,5 +38,10 @@ void AddShutdownStep(void (*step)(void* context), void* context);
 // by StartEngineStatics, so every exit path runs it.
 void ShutdownEngine();
 
+// For tests that start the statics more than once in one process: shuts
+// down (as ShutdownEngine), then forgets that the statics were started and
+// every slot provided, so the next StartEngineStatics builds again.
+void ResetEngineStaticsForTesting();
+
 // The static scene list (the record's thingList points at it once published).
 extern CThingList g_thingList;

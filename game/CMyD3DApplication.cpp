@@ -3,6 +3,7 @@
 // final clean-up are in CMyD3DApplicationSetup.cpp.
 #include "game/CMyD3DApplication.h"
 
+#include "core/AppErrorText.h"
 #include "core/AppInfo.h"
 #include "core/CInput.h"
 #include "core/CThingList.h"
@@ -67,6 +68,15 @@ HRESULT CMyD3DApplication::RestoreDeviceObjects() {
   g_engine.timeAccumulator = kLogicStep + 1.0f;
   g_engine.resetAverage = true;
   return S_OK;
+}
+
+HRESULT CMyD3DApplication::StartFullscreen() {
+  const HRESULT hr = ToggleFullscreen();
+  if (FAILED(hr)) {
+    m_setupExitCode = 1;
+    DisplayErrorMsg(D3DAPPERR_RESIZEFAILED, APPMSG_EXITAPP);
+  }
+  return hr;
 }
 
 int CMyD3DApplication::RunLogicTicks() {

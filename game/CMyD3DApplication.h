@@ -45,6 +45,12 @@ class CMyD3DApplication : public CD3DApplication {
     m_clipCursorWhenFullscreen = false;
   }
 
+  // The game's switch to full screen after creation. When the device
+  // cannot be reset for it, the reset error is shown (the program ends)
+  // instead of leaving a window that never draws, and the exit code
+  // becomes 1.
+  HRESULT StartFullscreen();
+
   // Runs the logic ticks the time accumulator holds (FrameMove's loop);
   // answers how many ran.
   int RunLogicTicks();

@@ -68,10 +68,11 @@ int RunApplication(CMyD3DApplication& app, const char* commandLine) {
   }
   // 8. No device cursor and no cursor clip in full screen.
   app.TurnOffFullscreenCursorOptions();
-  // 9. The game starts in full screen.
-  app.ToggleFullscreen();
-  // 10. The message loop.
-  return app.Run();
+  // 9. The game starts in full screen (a failure is reported with exit).
+  app.StartFullscreen();
+  // 10. The message loop; a failed start ends with a failure status.
+  const int code = app.Run();
+  return app.SetupExitCode() != 0 ? app.SetupExitCode() : code;
 }
 
 }  // namespace

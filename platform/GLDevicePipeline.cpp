@@ -299,7 +299,10 @@ void GLDevice::ApplyFixedState() {
     glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     if (rs[D3DRS_ALPHABLENDENABLE]) {
         glEnable(GL_BLEND);
-        glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND], true), BlendFactor(rs[D3DRS_DESTBLEND], false));
+        // The "both" source factors also choose the destination factor.
+        const DWORD src = rs[D3DRS_SRCBLEND];
+        const bool both = src == D3DBLEND_BOTHSRCALPHA || src == D3DBLEND_BOTHINVSRCALPHA;
+        glBlendFunc(BlendFactor(src, true), BlendFactor(both ? src : rs[D3DRS_DESTBLEND], false));
     } else {
         glDisable(GL_BLEND);
     }

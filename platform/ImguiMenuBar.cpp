@@ -33,10 +33,12 @@ bool MenuItemFromText(const char* text) {
 
 }  // namespace
 
-uintptr_t DrawFileMenuBar() {
+uintptr_t DrawFileMenuBar(bool* open) {
   uintptr_t command = 0;
+  if (open != nullptr) *open = false;
   if (ImGui::BeginMainMenuBar()) {
     if (ImGui::BeginMenu("File")) {
+      if (open != nullptr) *open = true;
       if (MenuItemFromText(kMenuItemChangeDevice)) {
         command = IDM_CHANGEDEVICE;
       }

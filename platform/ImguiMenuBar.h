@@ -9,8 +9,9 @@
 constexpr const char* kMenuItemChangeDevice = "Config &display...\tF2";
 constexpr const char* kMenuItemExit = "E&xit\tESC";
 
-// Draws the bar; answers the command id of a picked item, or 0.
-uintptr_t DrawFileMenuBar();
+// Draws the bar; answers the command id of a picked item, or 0. *open
+// (when given) tells whether the File menu is open in this frame.
+uintptr_t DrawFileMenuBar(bool* open = nullptr);
 
 // Splits a menu text into its label (without '&') and its shortcut.
 void SplitMenuText(const char* text, char* label, int labelSize, char* shortcut, int shortcutSize);

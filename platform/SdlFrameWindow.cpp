@@ -51,6 +51,8 @@ class WindowFramebufferScope {
 // A drag of the window edges counts as ended once the size has not changed
 // for this long.
 constexpr Uint32 kSizeSettleMs = 250;
+// While the menu is open, the window is repainted this often.
+constexpr Uint32 kMenuPaintMs = 16;
 
 class SdlFrameWindow : public IFrameWindow {
  public:
@@ -80,6 +82,13 @@ class SdlFrameWindow : public IFrameWindow {
       *message = {WM_EXITSIZEMOVE, 0, 0};
       return true;
     }
+    // The frame is paused while the menu is open; the window asks to be
+    // painted so the menu (drawn over every presented picture) stays live.
+    if (menuOpen_ && SDL_GetTicks() - lastMenuPaint_ >= kMenuPaintMs) {
+      lastMenuPaint_ = SDL_GetTicks();
+      *message = {WM_PAINT, 0, 0};
+      return true;
+    }
     return false;
   }
 
@@ -107,6 +116,9 @@ class SdlFrameWindow : public IFrameWindow {
   void SetFullscreenStyle(bool fullscreen, int, int) override {
     if (!native_ || fullscreen == fullscreen_) {
       return;
+    }
+    if (fullscreen) {
+      SetMenuOpen(false);  // no menu in full screen
     }
     fullscreen_ = fullscreen;
     native_->SetFullscreen(fullscreen);
@@ -248,17 +260,30 @@ class SdlFrameWindow : public IFrameWindow {
 
  private:
   // Right before a swap: the menu bar over the presented frame.
+  // Opening the File menu enters the menu loop (the frame pauses), closing
+  // it leaves the loop, before the picked item's command.
   static void BeforeSwap(void* context) {
     auto* self = static_cast<SdlFrameWindow*>(context);
-    if (self->menuPending_ && !self->fullscreen_ && self->imgui_.BeginFrame()) {
+    if ((self->menuPending_ || self->menuOpen_) && !self->fullscreen_ && self->imgui_.BeginFrame()) {
       self->menuPending_ = false;
-      const uintptr_t command = DrawFileMenuBar();
+      bool open = false;
+      const uintptr_t command = DrawFileMenuBar(&open);
       self->imgui_.EndFrame();
+      self->SetMenuOpen(open);
       if (command != 0) {
         self->queue_.push_back({WM_COMMAND, command, 0});
       }
     }
     self->TakeCapture();
+  }
+
+  void SetMenuOpen(bool open) {
+    if (open == menuOpen_) {
+      return;
+    }
+    menuOpen_ = open;
+    lastMenuPaint_ = SDL_GetTicks();
+    queue_.push_back({open ? WM_ENTERMENULOOP : WM_EXITMENULOOP, 0, 0});
   }
 
   // Reads the window's framebuffer for a waiting test capture.
@@ -380,6 +405,8 @@ class SdlFrameWindow : public IFrameWindow {
   std::deque<WindowMessage> queue_;
   bool fullscreen_ = false;
   bool menuPending_ = false;
+  bool menuOpen_ = false;
+  Uint32 lastMenuPaint_ = 0;
   std::vector<uint32_t>* capture_ = nullptr;
   int* captureWidth_ = nullptr;
   int* captureHeight_ = nullptr;

@@ -50,3 +50,25 @@ void PushTestWindowResize(NativeWindow& window, int width, int height) {
   window.SetClientSize(width, height);
   PushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
 }
+
+void PushTestMouseClick(NativeWindow& window, int x, int y) {
+  // The pointer really moves there (readers of the mouse state see it).
+  SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window.SdlWindow()), x, y);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = window.WindowId();
+  motion.motion.x = x;
+  motion.motion.y = y;
+  SDL_PushEvent(&motion);
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event button{};
+    button.type = type;
+    button.button.windowID = window.WindowId();
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    button.button.clicks = 1;
+    button.button.x = x;
+    button.button.y = y;
+    SDL_PushEvent(&button);
+  }
+}

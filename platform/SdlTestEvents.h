@@ -16,3 +16,7 @@ void PushTestWindowClose(NativeWindow& window);
 // Resizes the window to the drawable size and queues the size-change event
 // a drag of its edges gives.
 void PushTestWindowResize(NativeWindow& window, int width, int height);
+
+// Queues a left-button press and release at a point of the window
+// (window pixels, top-left origin), with the mouse moved there first.
+void PushTestMouseClick(NativeWindow& window, int x, int y);

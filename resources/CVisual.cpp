@@ -2,7 +2,8 @@
 #include "resources/CVisual.h"
 
 #include <cmath>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "core/EngineGlobals.h"
 #include "core/MathHelpers.h"
@@ -13,23 +14,44 @@
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
-// Every live visual, so a deleted thing can be forgotten by all of them.
-std::set<CVisual*>& LiveVisuals() {
-    static std::set<CVisual*> visuals;
-    return visuals;
+using TargetIndex = std::unordered_map<const CThing*, std::vector<CVisual*>>;
+
+// Never destroyed, so visuals deleted during static shut-down still find it.
+TargetIndex& Targets() {
+    static TargetIndex* const index = new TargetIndex;
+    return *index;
 }
+
+void ForgetDeletedThing(const CThing* thing) { CVisual::ForgetThingEverywhere(thing); }
 }  // namespace
+
+void NoteVisualTarget(const CThing* target, CVisual* visual) {
+    if (target) Targets()[target].push_back(visual);
+}
+
+void DropVisualTarget(const CThing* target, CVisual* visual) {
+    if (!target) return;
+    TargetIndex& index = Targets();
+    const auto found = index.find(target);
+    if (found == index.end()) return;
+    std::vector<CVisual*>& list = found->second;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] != visual) continue;
+        list[i] = list.back();
+        list.pop_back();
+        break;
+    }
+    if (list.empty()) index.erase(found);
+}
 
 CVisual::CVisual() {
     for (D3DXMATRIX* m : {&world, &translation, &rotationX, &rotationY, &rotationZ, &baseMatrix})
         D3DXMatrixIdentity(m);
-    LiveVisuals().insert(this);
+    static const bool observing = CThing::AddDeletionObserver(&ForgetDeletedThing);
+    (void)observing;
 }
 
-CVisual::~CVisual() {
-    LiveVisuals().erase(this);
-    ForgetThingEverywhere(this);
-}
+CVisual::~CVisual() { ForgetThingEverywhere(this); }
 
 void CVisual::SetScale(float x, float y, float z) { scale = {x, y, z}; }
 
@@ -110,7 +132,11 @@ void CVisual::ForgetThing(const CThing* thing) {
 
 void CVisual::ForgetThingEverywhere(const CThing* thing) {
     if (!thing) return;
-    for (CVisual* v : LiveVisuals()) v->ForgetThing(thing);
+    const auto found = Targets().find(thing);
+    if (found == Targets().end()) return;
+    // ForgetThing edits the index entry, so walk a copy of it.
+    const std::vector<CVisual*> pointing = found->second;
+    for (CVisual* v : pointing) v->ForgetThing(thing);
 }
 
 void CVisual::Think() {

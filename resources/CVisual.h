@@ -4,8 +4,46 @@
 // and Render.
 #pragma once
 
+#include <cstddef>
+
 #include "core/CThing.h"
 #include "platform/D3DXMath.h"
+
+class CVisual;
+
+// The reverse index of follow and look targets: which visuals point at a
+// thing. An entry is added per reference, so a visual that both follows and
+// looks at one thing is listed twice. Null things are never listed.
+void NoteVisualTarget(const CThing* target, CVisual* visual);
+void DropVisualTarget(const CThing* target, CVisual* visual);
+
+// A visual's pointer at another thing that keeps the reverse index up to
+// date on every assignment, so deleting a thing touches only the visuals
+// that point at it. Reads like a plain pointer.
+template <class T>
+class VisualTargetRef {
+public:
+    explicit VisualTargetRef(CVisual* owner) : m_owner(owner) {}
+    ~VisualTargetRef() { DropVisualTarget(m_target, m_owner); }
+    VisualTargetRef(const VisualTargetRef&) = delete;
+    VisualTargetRef& operator=(const VisualTargetRef& other) { return *this = other.m_target; }
+    VisualTargetRef& operator=(T* target) {
+        if (target == m_target) return *this;
+        DropVisualTarget(m_target, m_owner);
+        m_target = target;
+        NoteVisualTarget(m_target, m_owner);
+        return *this;
+    }
+    operator T*() const { return m_target; }
+    T* operator->() const { return m_target; }
+    T* get() const { return m_target; }
+    friend bool operator==(const VisualTargetRef& ref, const CThing* thing) { return ref.m_target == thing; }
+    friend bool operator==(const VisualTargetRef& ref, std::nullptr_t) { return ref.m_target == nullptr; }
+
+private:
+    CVisual* m_owner;
+    T* m_target = nullptr;
+};
 
 class CVisual : public CThing {
 public:
@@ -34,15 +72,16 @@ public:
     void SortByDistance();
     // Drops the follow and second targets when they are that thing.
     void ForgetThing(const CThing* thing);
-    // Every live visual forgets the thing. A visual's destructor does this
-    // for itself; owners of other things that visuals may look at call it
-    // before deleting them. Null does nothing.
+    // Every visual that follows or looks at the thing forgets it; the cost
+    // is in the number of those visuals, not of all visuals. A visual's
+    // destructor does this for itself, and every other thing's deletion
+    // reaches it through the thing deletion observer. Null does nothing.
     static void ForgetThingEverywhere(const CThing* thing);
 
     D3DXVECTOR3 position;
     D3DXVECTOR3 drawOffset;
-    CVisual* follow = nullptr;
-    CThing* secondTarget = nullptr;
+    VisualTargetRef<CVisual> follow{this};
+    VisualTargetRef<CThing> secondTarget{this};
     bool unlit = false;
     int fillMode = 3;
     bool rebuild = false;

@@ -79,11 +79,16 @@ bool ReadVector(const CScriptPassVars* block, int slot, const char* function, D3
 CThing* FindTarget(const CScriptPassVars* block, int slot, const char* badIdFormat) {
     CThing* thing = g_engine.thingList != nullptr ? g_engine.thingList->FindById(ReadInt(block, slot)) : nullptr;
     if (thing == nullptr && badIdFormat != nullptr) {
+#if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wformat-nonliteral"
 #pragma clang diagnostic ignored "-Wformat-security"
+#endif
+        // The formats are the functions' own constant texts.
         LogErrorMessage(badIdFormat, ReadInt(block, slot));
+#if defined(__clang__)
 #pragma clang diagnostic pop
+#endif
     }
     return thing;
 }

@@ -36,7 +36,7 @@ ZoneFileSpec MakeZoneSpec(int width, int depth, float blockSize = 5.0f, int tile
 // Rolling heights and `subZones` square buildings (3 x 3 tiles, walls round
 // the edge, alternating roof types 0 and 1) spread over the zone.
 ZoneFileSpec MakeGeneratedZone(int width, int depth, int subZones);
-// Marks the tile of the spec as a wall of the sub zone.
+// Marks the tile (col, row) of the description as a wall of the sub zone.
 void SetWallTile(ZoneFileSpec& spec, int col, int row, int subZone);
 
 std::vector<uint8_t> ZoneFileBytes(const ZoneFileSpec& spec);

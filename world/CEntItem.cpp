@@ -104,6 +104,7 @@ void CEntItem::ApplyTemplate(uint32_t classId, int templateIndex) {
 void CEntItem::ApplyRecordPlacement() {
     SetSpeed(0);
     SetStatic(item->isStatic != 0);
+    if (isStatic) physicsMode = 0;  // built static: turn only, even once freed
     position = {item->position[0], item->position[1], item->position[2]};
     SetTargetDirection(item->direction);
     direction = item->direction;
@@ -153,7 +154,6 @@ void CEntItem::SaveToItem() {
 void CEntItem::SetStatic(bool on) {
     isStatic = on;
     if (item) item->isStatic = on ? 1 : 0;
-    if (on) physicsMode = 0;
 }
 
 void CEntItem::SetScaleByClass(float x, float y, float z) {

@@ -37,6 +37,8 @@ public:
     // Position, direction (the target direction) and scale (divided by the
     // template's base scale on the axes where that is not 0) into the record.
     void SaveToItem();
+    // The static flag (mirrored into the record): a static entity skips the
+    // movement step and only rebuilds its matrix; its physics mode is kept.
     void SetStatic(bool on);
     void SetScaleByClass(float x, float y, float z);
     void SetUniformScaleByClass(float s);

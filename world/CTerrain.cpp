@@ -15,6 +15,17 @@ float Fraction(float v) { return v - std::floor(v); }
 
 D3DXVECTOR3 Position(const TerrainVertex& v) { return {v.x, v.y, v.z}; }
 
+// Whether the point lies inside the triangle (a, b, c) or on one of its
+// edges or corners, seen from above (x and z only): the point is on the same
+// side of all three edges. False when a coordinate is NaN.
+bool InsideFromAbove(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c) {
+    auto side = [&p](const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+        return (double(to.x) - from.x) * (double(p.z) - from.z) - (double(to.z) - from.z) * (double(p.x) - from.x);
+    };
+    const double d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+    return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+}
+
 }  // namespace
 
 bool PointInTriangle(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c) {
@@ -135,10 +146,7 @@ float CTerrain::GetGroundHeight(float x, float z) const {
     D3DXPLANE plane;
     D3DXVECTOR3 hit;
     D3DXPlaneFromPoints(&plane, &a, &b, &c);
-    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr) {
-        const D3DXVECTOR3 fa(a.x, hit.y, a.z), fb(b.x, hit.y, b.z), fc(c.x, hit.y, c.z);
-        if (PointInTriangle(hit, fa, fb, fc)) return hit.y;
-    }
+    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) return hit.y;
     D3DXPlaneFromPoints(&plane, &a, &c, &d);
     if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) == nullptr) return 0.0f;
     return hit.y;
@@ -153,12 +161,9 @@ float CTerrain::GetHeightAndNormal(float x, float z, D3DXVECTOR3* normal) const 
     D3DXPLANE plane;
     D3DXVECTOR3 hit;
     D3DXPlaneFromPoints(&plane, &a, &b, &c);
-    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr) {
-        const D3DXVECTOR3 fa(a.x, hit.y, a.z), fb(b.x, hit.y, b.z), fc(c.x, hit.y, c.z);
-        if (PointInTriangle(hit, fa, fb, fc)) {
-            if (normal != nullptr) *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);
-            return hit.y;
-        }
+    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) {
+        if (normal != nullptr) *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);
+        return hit.y;
     }
     D3DXPlaneFromPoints(&plane, &a, &c, &d);
     if (normal != nullptr) *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);

@@ -46,7 +46,9 @@ public:
     // Rebuilds the mesh from the zone (null: an empty mesh). The vertex
     // buffer and textures follow at the next InitDeviceObjects.
     void Init(const CZone* zone);
-    // The height under (x, z); 0 off the terrain.
+    // The height under (x, z); 0 off the terrain. It comes from the plane of
+    // the block's triangle (c00, c01, c11) when the point lies inside it or
+    // on one of its edges or corners, else from the plane of (c00, c11, c10).
     float GetGroundHeight(float x, float z) const;
     // The height and the unit normal of the triangle used; 0 off the blocks
     // (also at x = width or z = depth), leaving the normal untouched.

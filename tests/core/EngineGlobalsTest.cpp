@@ -73,6 +73,7 @@ TEST(EngineStatics, BuiltInSlotOrderAndShutDownInReverseOnce) {
     char savedFolder[4096];
     ASSERT_NE(getcwd(savedFolder, sizeof savedFolder), nullptr);
     g_events.clear();
+    ResetEngineStaticsForTesting();  // a start earlier in this process is forgotten
     ProvideEngineStatic(EngineStaticSlot::SoundManager, [] { g_events.push_back("+sound"); }, [] { g_events.push_back("-sound"); });
     ProvideEngineStatic(EngineStaticSlot::Input, [] { g_events.push_back("+input"); }, [] { g_events.push_back("-input"); });
     ProvideEngineStatic(EngineStaticSlot::Settings, [] { g_events.push_back("+settings"); }, nullptr);
@@ -98,6 +99,11 @@ TEST(EngineStatics, BuiltInSlotOrderAndShutDownInReverseOnce) {
     g_events.clear();
     ShutdownEngine();  // nothing is torn down twice
     EXPECT_TRUE(g_events.empty());
+    ResetEngineStaticsForTesting();  // the slots above are not left behind
+    StartEngineStatics();
+    EXPECT_EQ(chdir(savedFolder), 0);
+    EXPECT_TRUE(g_events.empty());
+    ResetEngineStaticsForTesting();
 }
 
 }  // namespace

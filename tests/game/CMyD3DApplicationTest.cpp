@@ -198,6 +198,26 @@ TEST_F(CMyD3DApplicationTest, AMissingTextureListShowsTheBoxAndQuitsWithStatusOn
   EXPECT_FALSE(folder.Exists("defaults.dat"));
 }
 
+TEST_F(CMyD3DApplicationTest, AFailedStartInFullScreenIsReportedAndEndsWithStatusOne) {
+  CreateIn(true);
+  ASSERT_NE(rig.Device(), nullptr);
+  rig.Device()->FailNext(DeviceCall::Reset, D3DERR_INVALIDCALL);
+  EXPECT_TRUE(FAILED(app.StartFullscreen()));
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Could not reset the Direct3D device.\n\nThis program will now exit.");
+  EXPECT_TRUE(rig.window->destroyed);  // closed, not left frozen
+  EXPECT_EQ(app.SetupExitCode(), 1);
+}
+
+TEST_F(CMyD3DApplicationTest, StartFullscreenSwitchesToFullScreen) {
+  CreateIn(true);
+  EXPECT_EQ(app.StartFullscreen(), S_OK);
+  EXPECT_FALSE(app.IsWindowed());
+  EXPECT_TRUE(app.IsReady());
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(app.SetupExitCode(), 0);
+}
+
 TEST_F(CMyD3DApplicationTest, CloseSavesTheSettingsThenDeletesPicturesAndBoxesFirst) {
   ProvideInputStatics();
   StartEngineStatics();  // the static settings object

@@ -19,8 +19,13 @@ TEST(Clock, ManualClockReplacesTheSystemClockAndWraps) {
         EXPECT_EQ(platform::GetTickCountMs(), 0x10u);
         EXPECT_EQ(platform::GetPerformanceFrequency(), 1000000);
     }
-    // The system clock is back: it is not the manual value.
+    // The system clock is back: moving the manual clock no longer moves the
+    // tick count or the performance counter.
     const uint32_t a = platform::GetTickCountMs();
+    const int64_t counterA = platform::GetPerformanceCounter();
+    clock.AdvanceMs(100000000);
     const uint32_t b = platform::GetTickCountMs();
+    const int64_t counterB = platform::GetPerformanceCounter();
     EXPECT_LE(uint32_t(b - a), 1000u);
+    EXPECT_LT(counterB - counterA, platform::GetPerformanceFrequency() * 1000);
 }

@@ -157,6 +157,9 @@ TEST_F(GLDevicePixel, BlendFactors) {
         {D3DBLEND_ONE, D3DBLEND_ZERO, 0xFF8000},
         {D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE, 0xFF80FF},
         {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, 0x0000FF},
+        // The "both" factors ignore the destination factor given.
+        {D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0x80407F},
+        {D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ONE, 0x7F3F80},
     };
     for (const auto& c : cases) {
         d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);

@@ -184,3 +184,52 @@ TEST(SdlFrameWindowTest, TheMenuBarIsDrawnAboveThePresentedPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presents `frames` pictures, pumping the window's messages before each.
+std::vector<WindowMessage> PresentFrames(IFrameWindow& window, IDirect3DDevice8* device, int frames) {
+  std::vector<WindowMessage> messages;
+  for (int i = 0; i < frames; ++i) {
+    const std::vector<WindowMessage> got = Drain(window, 20);
+    messages.insert(messages.end(), got.begin(), got.end());
+    window.DrawMenuBar();
+    const RECT dest = window.PresentRect(200, 150);
+    device->Present(nullptr, &dest, nullptr, nullptr);
+  }
+  const std::vector<WindowMessage> got = Drain(window, 20);
+  messages.insert(messages.end(), got.begin(), got.end());
+  return messages;
+}
+
+TEST(SdlFrameWindowTest, AnOpenFileMenuIsAMenuLoopThatKeepsThePictureLive) {
+  std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 200, 150);
+  ASSERT_NE(window, nullptr);
+  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS params;
+  params.Windowed = 1;
+  params.BackBufferWidth = 200;
+  params.BackBufferHeight = 150;
+  params.BackBufferFormat = D3DFMT_X8R8G8B8;
+  params.BackBufferCount = 1;
+  params.hDeviceWindow = window->Native();
+  IDirect3DDevice8* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->Native(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
+                              &device),
+            S_OK);
+  PresentFrames(*window, device, 2);
+  PushTestMouseClick(*window->Native(), 15, 8);  // "File" on the bar
+  std::vector<WindowMessage> opened = PresentFrames(*window, device, 6);
+  EXPECT_EQ(CountMessage(opened, WM_ENTERMENULOOP), 1);
+  EXPECT_EQ(CountMessage(opened, WM_EXITMENULOOP), 0);
+  EXPECT_GE(CountMessage(opened, WM_PAINT), 1);  // paused frames still repaint the menu
+  PushTestMouseClick(*window->Native(), 150, 120);  // outside the menu
+  std::vector<WindowMessage> closed = PresentFrames(*window, device, 6);
+  EXPECT_EQ(CountMessage(closed, WM_EXITMENULOOP), 1);
+  EXPECT_EQ(CountMessage(closed, WM_COMMAND), 0);
+  device->Release();
+  d3d->Release();
+}
+
+}  // namespace

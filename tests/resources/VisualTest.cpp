@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/CThing.h"
+#include "core/CThingList.h"
 #include "platform/D3DXMathFunctions.h"
 #include "resources/CResourceMD2.h"
 #include "resources/CResourceSprite.h"
@@ -89,6 +90,55 @@ TEST(VisualPlacement, FollowKeepsSignAndForgetsDeletedTargets) {
     EXPECT_EQ(looker.secondTarget, nullptr);
     follower.Think();
     EXPECT_EQ(follower.position, D3DXVECTOR3(4, 5, 6));
+}
+
+TEST(VisualPlacement, DeletedPlainThingsAreForgottenByTheirLookers) {
+    CThingList list;
+    CVisual looker;
+    auto* plain = new CThing;
+    list.AddThing(plain);
+    looker.secondTarget = plain;
+    plain->SetKill();
+    list.RemoveKilled();  // the list deletes it
+    EXPECT_EQ(looker.secondTarget, nullptr);
+    auto* loose = new CThing;
+    looker.secondTarget = loose;
+    delete loose;  // deleted outside any list
+    EXPECT_EQ(looker.secondTarget, nullptr);
+    auto* target = new CVisual;
+    list.AddThing(target);
+    looker.SetFollow(target);
+    list.DeleteAll();
+    EXPECT_EQ(looker.follow, nullptr);
+}
+
+// The reverse index of targets: retargeting, a visual that follows and looks
+// at one thing, and followers deleted before their target (a stale entry
+// would reach a freed visual).
+TEST(VisualPlacement, TargetIndexFollowsRetargetingAndDeletedFollowers) {
+    auto* first = new CVisual;
+    auto* second = new CVisual;
+    CVisual both;
+    both.SetFollow(first);
+    both.secondTarget = first;
+    both.secondTarget = second;  // retargeted: deleting first keeps it
+    delete first;
+    EXPECT_EQ(both.follow, nullptr);
+    EXPECT_EQ(both.secondTarget, second);
+    both.SetFollow(second);
+    for (int i = 0; i < 50; ++i) {
+        auto* follower = new CVisual;
+        follower->SetFollow(second);
+        follower->secondTarget = second;
+        delete follower;
+    }
+    auto* lastFollower = new CVisual;
+    lastFollower->SetFollow(second);
+    delete second;
+    EXPECT_EQ(both.follow, nullptr);
+    EXPECT_EQ(both.secondTarget, nullptr);
+    EXPECT_EQ(lastFollower->follow, nullptr);
+    delete lastFollower;
 }
 
 TEST(VisualPlacement, SortByDistanceIgnoresHeight) {

@@ -87,9 +87,15 @@ TEST(EntityFunctions, CreateEntityFromTemplateCopiesTheRecord) {
     std::strcpy(big.baseItem->name, "BigCrate");
     const std::vector<uint8_t> bytes = datakit::CategoryFileBytes(classId, {&big});
     ASSERT_EQ(database.LoadCategoryBytes(bytes.data(), bytes.size(), "crates.ent"), classId);
+    // A template without a base item has nothing to build from.
+    auto hollow = std::make_unique<ClassTemplate>();
+    std::strcpy(hollow->name, "Hollow");
+    const int hollowIndex = database.AddTemplate(classId, std::move(hollow));
+    const_cast<ClassTemplate*>(database.GetClassTemplate(classId, hollowIndex))->baseItem.reset();
     const int s = h.RunMain("int a;\nint b;\nint c;\nint d;\na = CreateEntityFromTemplate(\"crates\", \"big\");\n"
                             "b = CreateEntityFromTemplate(\"Crates\", \"Big\");\n"
-                            "c = CreateEntityFromTemplate(\"Barrels\", \"Big\");\nd = CreateEntityFromTemplate(\"Crates\", \"Small\");");
+                            "c = CreateEntityFromTemplate(\"Barrels\", \"Big\");\nd = CreateEntityFromTemplate(\"Crates\", \"Small\");\n"
+                            "int e;\ne = CreateEntityFromTemplate(\"Crates\", \"Hollow\");");
     auto* a = dynamic_cast<CEntItem*>(h.List().FindById(std::stoi(h.Var(s, "A"))));
     auto* b = dynamic_cast<CEntItem*>(h.List().FindById(std::stoi(h.Var(s, "B"))));
     ASSERT_NE(a, nullptr);
@@ -99,6 +105,8 @@ TEST(EntityFunctions, CreateEntityFromTemplateCopiesTheRecord) {
     EXPECT_NE(a->GetItem(), b->GetItem());
     EXPECT_EQ(h.Var(s, "C"), "-1");
     EXPECT_EQ(h.Var(s, "D"), "-1");
+    EXPECT_EQ(h.Var(s, "E"), "-1");
+    EXPECT_TRUE(h.log.HasError("CreateEntityFromTemplate> No entity with a name of Hollow exists in class Crates."));
     EXPECT_TRUE(h.log.HasError("CreateEntityFromTemplate> No class of Barrels found."));
     EXPECT_TRUE(h.log.HasError("CreateEntityFromTemplate> No entity with a name of Small exists in class Crates."));
     h.List().DeleteAll();

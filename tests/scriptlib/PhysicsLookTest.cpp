@@ -117,4 +117,25 @@ TEST(LookFunctions, ModelChoiceByExtensionFromTheFirstDot) {
     EXPECT_TRUE(h.log.HasError("EntSetModel> parm 2 is not a string."));
 }
 
+// The movement step reads what the setters stored: physics mode 0 only
+// turns, mode 1 walks at the set speed.
+TEST(PhysicsFunctions, MovementStepObeysThePhysicsMode) {
+    NativeHarness h;
+    auto* still = new CEntItem();
+    auto* walker = new CEntItem();
+    h.List().AddThing(still);
+    h.List().AddThing(walker);
+    for (CEntItem* e : {still, walker}) {
+        const std::string id = N(e->GetId());
+        h.RunMain("EntSetSpeed(" + id + ", 10.0);\nEntSetDirection(" + id + ", 0.0);");
+    }
+    h.RunMain("EntSetPhysics(" + N(still->GetId()) + ", 0);\nEntSetPhysics(" + N(walker->GetId()) + ", 3);");
+    for (int i = 0; i < 50; ++i) {
+        still->MovementStep();
+        walker->MovementStep();
+    }
+    EXPECT_FLOAT_EQ(still->position.z, 0.0f);
+    EXPECT_GT(walker->position.z, 0.1f);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // and the protected engine services.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "core/Random.h"
@@ -189,6 +190,36 @@ TEST(ThingFunctions, NativesDoNothingWhileTheListShutsDown) {
     EXPECT_TRUE(h.log.Contains("ran"));
     EXPECT_FALSE(h.log.Contains("EntKill>"));
     EXPECT_EQ(h.Var(s, "A"), "3");  // no result was written
+}
+
+// A thing of a given kind that obeys the kill message as every thing does.
+class KindThing : public CThing {
+public:
+    explicit KindThing(int type) { SetType(type); }
+};
+
+TEST(ThingFunctions, KillAllReachesItemsBoxesAndChoicesOnly) {
+    NativeHarness h;
+    auto* box = new KindThing(kThingTextBox);
+    auto* choice = new KindThing(kThingTextChoice);
+    auto* input = new KindThing(kThingPicInput);
+    auto* particle = new KindThing(kThingParticle);
+    auto* plain = new KindThing(kThingPlain);
+    auto* item = new CEntItem();
+    auto* paused = new CEntItem();
+    for (CThing* t : std::initializer_list<CThing*>{box, choice, input, particle, plain, item, paused}) h.List().AddThing(t);
+    paused->SetPauseLevel(3);
+    h.RunMain("SetPauseLevel(1);\nEntKillAllPics();");
+    EXPECT_FALSE(box->IsKilled());
+    EXPECT_FALSE(item->IsKilled());
+    h.RunMain("EntKillAll();");
+    EXPECT_TRUE(box->IsKilled());
+    EXPECT_TRUE(choice->IsKilled());
+    EXPECT_FALSE(input->IsKilled());
+    EXPECT_FALSE(particle->IsKilled());
+    EXPECT_FALSE(plain->IsKilled());
+    EXPECT_TRUE(item->IsKilled());
+    EXPECT_FALSE(paused->IsKilled());
 }
 
 }  // namespace

@@ -117,6 +117,32 @@ TEST(CCamera, ProjectionAndViewGoToTheDevice) {
     g_engine.device = nullptr;
 }
 
+TEST(CCamera, UpdateViewSetsTheInverseOfItsAngles) {
+    EntTestZone w;
+    RecordingDevice device;
+    g_engine.device = &device;
+    CCamera* c = AddCamera(w);
+    c->position = {4, 2, -6};
+    c->tilt = 0.3f;
+    c->drawnHeading = 1.1f;
+    c->UpdateView();
+    D3DXMATRIX rx, ry, t, expected;
+    D3DXMatrixRotationX(&rx, 0.3f);
+    D3DXMatrixRotationY(&ry, 1.1f);
+    D3DXMatrixTranslation(&t, 4, 2, -6);
+    D3DXMatrixMultiply(&expected, &rx, &ry);
+    D3DXMatrixMultiply(&expected, &expected, &t);
+    D3DXMATRIX view, product;
+    device.GetTransform(D3DTS_VIEW, &view);
+    D3DXMatrixMultiply(&product, &c->GetCameraTransform(), &view);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(c->GetCameraTransform()(r, k), expected(r, k), 1e-5f);
+            EXPECT_NEAR(product(r, k), r == k ? 1.0f : 0.0f, 1e-5f);
+        }
+    g_engine.device = nullptr;
+}
+
 struct Followed {
     explicit Followed(EntTestZone& w) {
         ent = new CEnt;

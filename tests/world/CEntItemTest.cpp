@@ -192,6 +192,20 @@ TEST(CEntItem, FacingModesAndStatic) {
     st->physicsMode = 1;
     st->Think();
     EXPECT_LT(st->position.y, 20.0f);
+
+    // Made static and freed again later, an entity keeps its physics mode.
+    auto m = w.Record(phys);
+    m->position[1] = 20;
+    CEntItem* moving = CreateItemEntity(w.world.scope.List(), std::move(m));
+    moving->SetStatic(true);
+    const float held = moving->position.y;
+    moving->Think();
+    EXPECT_FLOAT_EQ(moving->position.y, held);
+    EXPECT_EQ(moving->GetItem()->isStatic, 1);
+    moving->SetStatic(false);
+    moving->Think();
+    EXPECT_EQ(moving->physicsMode, 1);
+    EXPECT_LT(moving->position.y, held) << "falls again once no longer static";
 }
 
 TEST(CEntItem, TouchAndHitRules) {
@@ -226,6 +240,27 @@ TEST(CEntItem, TouchAndHitRules) {
     point = e->position;
     e->HandleMessage(touch, &q);
     EXPECT_EQ(w.Var(e, "TOUCHES"), 1) << "sprites are never touched";
+
+    // Mode 1 counts a point above the entity as level with it (not one
+    // below); the radius add widens the reach.
+    e->resourceType = kResourceXMesh;
+    point = e->position + D3DXVECTOR3{0.5f, 3.0f, 0};
+    e->HandleMessage(touch, &q);
+    EXPECT_EQ(w.Var(e, "TOUCHES"), 1) << "mode 0: three units above is out of reach";
+    q.mode = 1;
+    e->HandleMessage(touch, &q);
+    EXPECT_EQ(w.Var(e, "TOUCHES"), 2);
+    point = e->position + D3DXVECTOR3{0.5f, -3.0f, 0};
+    e->HandleMessage(touch, &q);
+    EXPECT_EQ(w.Var(e, "TOUCHES"), 2) << "below still counts its height";
+    q.mode = 0;
+    point = e->position + D3DXVECTOR3{1.5f, 0, 0};
+    q.radiusAdd = 0.6f;
+    e->HandleMessage(touch, &q);
+    EXPECT_EQ(w.Var(e, "TOUCHES"), 3);
+    // Functions are looked up in upper case.
+    e->RunFunction("onTouch");
+    EXPECT_EQ(w.Var(e, "TOUCHES"), 4);
 }
 
 int g_kills = 0;
@@ -257,6 +292,18 @@ TEST(CEntItem, MissingScriptLeavesAVisibleEntityWithoutScript) {
     EXPECT_TRUE(log.Contains("doesn't have a script loaded, why would it run main?"));
     e->InitFromItem(nullptr);
     EXPECT_TRUE(log.Contains("Can't reinit item, item not set!"));
+}
+
+TEST(CEntItem, ScriptOnlyEntityFacesTheCameraAndRunsNoPhysics) {
+    ItemWorld w;
+    CEntItem* e = CreateScriptEntity(w.world.scope.List(), w.scriptPath.c_str());
+    ASSERT_NE(e, nullptr);
+    e->position = {5, 20, 9};
+    for (int i = 0; i < 10; ++i) e->Think();
+    EXPECT_FLOAT_EQ(e->position.y, 20.0f) << "no template: no gravity";
+    EXPECT_EQ(w.Var(e, "ORDER"), 12);
+    EXPECT_NEAR(e->world._42, 20.0f, 1e-5f);
+    EXPECT_NEAR(e->world._12, 0.0f, 1e-5f) << "turned about y only";
 }
 
 TEST(CEntItem, SaveWritesTypeAndRecord) {

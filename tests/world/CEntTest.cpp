@@ -220,6 +220,48 @@ TEST(CEntPhysics, WallCollisionEdgeCodesCutTowardTheWall) {
     EXPECT_FLOAT_EQ(away.x, -0.001f);
 }
 
+// Every edge code of both probes, moving toward and away from the wall: a
+// cut by the x probe's low-x code goes on (and may stay fine), every other
+// hit retries, and a hit that cuts nothing retries until the ten passes
+// are spent (bounded, velocity kept, false).
+TEST(CEntPhysics, WallCollisionCodeTable) {
+    EntTestZone w;
+    const float t = w.Tile();
+    w.Block(4, 4);  // x and z in [4t, 5t)
+    const float lo = 4.0f * t - 0.1f, hi = 5.0f * t + 0.1f, mid = 4.5f * t;
+    struct Case {
+        const char* what;
+        int code;  // at the first probe
+        float x, z, vx, vz;
+        bool ok;
+        float outX, outZ;
+    } cases[] = {
+        {"x code 3 toward the wall: cut, goes on", 3, lo, mid, 0.001f, 0, true, 0, 0},
+        {"x code 3 away: kept", 3, lo, mid, -0.001f, 0, true, -0.001f, 0},
+        {"x code 4 toward the wall: cut, retried", 4, hi, mid, -0.001f, 0, false, 0, 0},
+        {"x code 4 away: retried ten times", 4, hi, mid, 0.001f, 0, false, 0.001f, 0},
+        {"x code 5 goes on", 5, mid, lo, 0.001f, 0, true, 0.001f, 0},
+        {"x code 6 goes on", 6, mid, hi, 0.001f, 0, true, 0.001f, 0},
+        {"z code 5 toward the wall: cut, retried", 5, mid, lo, 0, 0.001f, false, 0, 0},
+        {"z code 5 away: retried ten times", 5, mid, lo, 0, -0.001f, false, 0, -0.001f},
+        {"z code 6 toward the wall: cut, retried", 6, mid, hi, 0, -0.001f, false, 0, 0},
+        {"z code 6 away: retried ten times", 6, mid, hi, 0, 0.001f, false, 0, 0.001f},
+        {"z code 3 always retries", 3, lo, mid, 0, 0.001f, false, 0, 0.001f},
+        {"z code 4 always retries", 4, hi, mid, 0, -0.001f, false, 0, -0.001f},
+        {"x cut, then z code 3 retries", 3, lo, mid, 0.001f, 0.001f, false, 0, 0.001f},
+        {"z code 0 is fine", 0, 1.0f, 1.0f, 0, 0.001f, true, 0, 0.001f},
+    };
+    for (const Case& c : cases) {
+        const D3DXVECTOR3 probe{c.x + c.vx, 0, c.vx != 0 ? c.z : c.z + c.vz};
+        ASSERT_EQ(w.zone.CheckWallCollision(probe, 0.3f), c.code) << c.what;
+        D3DXVECTOR3 v{c.vx, 0.5f, c.vz};
+        EXPECT_EQ(MoveWithWallCollision(v, {c.x, 0, c.z}, 100.0f, 0.3f), c.ok) << c.what;
+        EXPECT_FLOAT_EQ(v.x, c.outX) << c.what;
+        EXPECT_FLOAT_EQ(v.z, c.outZ) << c.what;
+        EXPECT_FLOAT_EQ(v.y, 0.5f) << c.what << ": y is never touched";
+    }
+}
+
 TEST(CEntPhysics, CameraPassesOverLowBlockedTiles) {
     EntTestZone w;
     const float t = w.Tile();

@@ -164,6 +164,7 @@ TEST(ZoneLoad, HostileFilesLeaveTheEmptyZone) {
         size_t patchAt = 0;  // a header field overwritten after writing
         int32_t patch = 0;
         size_t patchFromEnd = 0;  // or a field this many bytes before the end
+        size_t dropTail = 0;      // bytes taken off the end (records a count promises)
     };
     const Case cases[] = {
         {"no header", nullptr, 6, "Couldn't read test.zon header.  Corrupted file?  Delete it maybe."},
@@ -185,9 +186,11 @@ TEST(ZoneLoad, HostileFilesLeaveTheEmptyZone) {
         {"tiles cut", nullptr, 392 + 48 + 36 + 20, "Error with fread loading tile data in zone file."},
         {"huge block info", nullptr, 0, "Error with fread loading block info in zone file.", 20, 0x10000000},
         {"huge tile size", nullptr, 0, "Error with fread loading tile data in zone file.", 384, 0x7FFFFFFF},
-        {"huge sub-zone count", [](ZoneFileSpec& s) { s.subZones.resize(3); }, 0, "Sub zone count 3 of 96 bytes"},
+        {"huge sub-zone count", [](ZoneFileSpec& s) { s.subZones.resize(3); }, 0, "Sub zone count 3 of 96 bytes", 0, 0, 0,
+         2 * 96 + 36},
         {"negative sub-zone size", [](ZoneFileSpec& s) { s.subZoneSize = -96; }, 0, "Sub zone count 1 of -96"},
-        {"huge extra-tile count", [](ZoneFileSpec& s) { s.extraTiles.resize(5); }, 0, "Extra tile count 5 of 36"},
+        {"huge extra-tile count", [](ZoneFileSpec& s) { s.extraTiles.resize(5); }, 0, "Extra tile count 5 of 36", 0, 0,
+         0, 4 * 36 + 1},
         {"empty sub zones beyond the bytes", [](ZoneFileSpec& s) { s.subZoneSize = 0; s.subZones.clear(); }, 0,
          "Sub zone count 100000000 of 0 bytes", 0, 100000000, 36 + 20 - 4},
         {"negative sub-manager size", [](ZoneFileSpec& s) { s.subManagerSize = -20; }, 0, "CSubManager size"},
@@ -199,9 +202,7 @@ TEST(ZoneLoad, HostileFilesLeaveTheEmptyZone) {
         ZoneFileSpec spec = RichZone();
         if (c.edit != nullptr) c.edit(spec);
         std::vector<uint8_t> bytes = datakit::ZoneFileBytes(spec);
-        if (c.what == std::string("huge sub-zone count") || c.what == std::string("huge extra-tile count")) {
-            bytes.resize(bytes.size() - (c.what[5] == 's' ? 2 * 96 : 4 * 36));
-        }
+        bytes.resize(bytes.size() - c.dropTail);
         if (c.cut != 0) bytes.resize(c.cut);
         if (c.patchAt != 0) std::memcpy(&bytes[c.patchAt], &c.patch, 4);
         if (c.patchFromEnd != 0) std::memcpy(&bytes[bytes.size() - c.patchFromEnd], &c.patch, 4);
