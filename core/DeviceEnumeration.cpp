@@ -74,7 +74,10 @@ void BuildDevice(IDirect3D8& d3d, UINT adapterIndex, D3DDEVTYPE type,
   device = DeviceRecord{};
   device.deviceType = type;
   device.name = type == D3DDEVTYPE_HAL ? "HAL" : "REF";
-  d3d.GetDeviceCaps(adapterIndex, type, &device.caps);
+  // A device whose capabilities cannot be read does not exist here.
+  if (FAILED(d3d.GetDeviceCaps(adapterIndex, type, &device.caps))) {
+    return;
+  }
   bool accepted[kMaxDisplayFormats] = {};
   DWORD behaviors[kMaxDisplayFormats] = {};
   D3DFORMAT depthFormats[kMaxDisplayFormats] = {};

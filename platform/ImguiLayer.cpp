@@ -64,6 +64,7 @@ bool ImguiLayer::Start(NativeWindow& window) {
     ImGui::DestroyContext();
     return false;
   }
+  window_ = window.SdlWindow();
   on_ = true;
   return true;
 }
@@ -80,7 +81,17 @@ void ImguiLayer::Stop() {
 
 void ImguiLayer::HandleEvent(const void* sdlEvent) {
   if (on_ && sdlEvent != nullptr) {
-    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window_));
+    if (event.type == SDL_MOUSEMOTION && event.motion.windowID == id) {
+      pointerIn_ = true;
+      pointerX_ = event.motion.x;
+      pointerY_ = event.motion.y;
+    } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == id &&
+               event.window.event == SDL_WINDOWEVENT_LEAVE) {
+      pointerIn_ = false;
+    }
   }
 }
 
@@ -92,6 +103,12 @@ bool ImguiLayer::BeginFrame() {
   }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The SDL backend reads the pointer only while the window has the
+  // keyboard focus; a pointer over the window without it still counts.
+  ImGuiIO& io = ImGui::GetIO();
+  if (!ImGui::IsMousePosValid(&io.MousePos) && pointerIn_) {
+    io.MousePos = ImVec2(static_cast<float>(pointerX_), static_cast<float>(pointerY_));
+  }
   ImGui::NewFrame();
   return true;
 }

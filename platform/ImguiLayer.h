@@ -30,4 +30,9 @@ class ImguiLayer {
 
  private:
   bool on_ = false;
+  void* window_ = nullptr;  // the SDL window
+  // The pointer over the window, from its motion events.
+  bool pointerIn_ = false;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
 };

@@ -84,7 +84,7 @@ class SdlFrameWindow : public IFrameWindow {
     }
     // The frame is paused while the menu is open; the window asks to be
     // painted so the menu (drawn over every presented picture) stays live.
-    if (menuOpen_ && SDL_GetTicks() - lastMenuPaint_ >= kMenuPaintMs) {
+    if (menuOpen_ && native_ && !native_->IsMinimized() && SDL_GetTicks() - lastMenuPaint_ >= kMenuPaintMs) {
       lastMenuPaint_ = SDL_GetTicks();
       *message = {WM_PAINT, 0, 0};
       return true;
@@ -256,6 +256,7 @@ class SdlFrameWindow : public IFrameWindow {
     }
     imgui_.Stop();
     native_.reset();
+    menuOpen_ = false;
   }
 
  private:

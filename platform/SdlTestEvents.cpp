@@ -52,8 +52,6 @@ void PushTestWindowResize(NativeWindow& window, int width, int height) {
 }
 
 void PushTestMouseClick(NativeWindow& window, int x, int y) {
-  // The pointer really moves there (readers of the mouse state see it).
-  SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window.SdlWindow()), x, y);
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.windowID = window.WindowId();

@@ -37,7 +37,10 @@ public:
     operator T*() const { return m_target; }
     T* operator->() const { return m_target; }
     T* get() const { return m_target; }
-    friend bool operator==(const VisualTargetRef& ref, const CThing* thing) { return ref.m_target == thing; }
+    template <class U>
+    friend bool operator==(const VisualTargetRef& ref, U* thing) {
+        return ref.m_target == thing;
+    }
     friend bool operator==(const VisualTargetRef& ref, std::nullptr_t) { return ref.m_target == nullptr; }
 
 private:

@@ -69,8 +69,10 @@ public:
     int physicsMode = 1;
     int wallBounce = 0;
     float rollFactor = 1.0f;
-    // The shadow's strength of the last step, 0..1 (0: none drawn).
-    float shadowFactor = 1.0f;
+    // The shadow's strength of the last step, 0..1 (0: none drawn). None
+    // until a step has placed the shadow (a static or camera-facing entity
+    // never does, and would otherwise draw it at the world origin).
+    float shadowFactor = 0.0f;
 
 protected:
     char bounceSound[kBounceSoundSize] = {};

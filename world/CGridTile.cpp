@@ -100,6 +100,7 @@ bool CGridTile::MakeBuffers() {
 }
 
 void CGridTile::UpdateTile(int tile) {
+    if (m_perBuffer <= 0) return;  // no buffers were ever made (no device)
     const size_t k = static_cast<size_t>(tile) * 6;
     const size_t index = k / static_cast<size_t>(m_perBuffer);
     if (index >= m_buffers.size()) return;

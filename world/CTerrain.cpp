@@ -145,8 +145,13 @@ float CTerrain::GetGroundHeight(float x, float z) const {
     const D3DXVECTOR3 a = Position(v[0]), b = Position(v[1]), c = Position(v[2]), d = Position(v[5]);
     D3DXPLANE plane;
     D3DXVECTOR3 hit;
-    D3DXPlaneFromPoints(&plane, &a, &b, &c);
-    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) return hit.y;
+    // Triangle A's plane is only made for a point inside A from above.
+    if (InsideFromAbove(top, a, b, c)) {
+        D3DXPlaneFromPoints(&plane, &a, &b, &c);
+        if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) {
+            return hit.y;
+        }
+    }
     D3DXPlaneFromPoints(&plane, &a, &c, &d);
     if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) == nullptr) return 0.0f;
     return hit.y;
@@ -160,10 +165,12 @@ float CTerrain::GetHeightAndNormal(float x, float z, D3DXVECTOR3* normal) const 
     const D3DXVECTOR3 a = Position(v[0]), b = Position(v[1]), c = Position(v[2]), d = Position(v[5]);
     D3DXPLANE plane;
     D3DXVECTOR3 hit;
-    D3DXPlaneFromPoints(&plane, &a, &b, &c);
-    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) {
-        if (normal != nullptr) *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);
-        return hit.y;
+    if (InsideFromAbove(top, a, b, c)) {
+        D3DXPlaneFromPoints(&plane, &a, &b, &c);
+        if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) {
+            if (normal != nullptr) *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);
+            return hit.y;
+        }
     }
     D3DXPlaneFromPoints(&plane, &a, &c, &d);
     if (normal != nullptr) *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);

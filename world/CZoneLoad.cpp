@@ -27,7 +27,9 @@ bool CZone::LoadFromBytes(const uint8_t* data, size_t size, const char* name) {
     Free();
     RecordReader reader(data, size);
     if (!ReadZone(reader, name)) {
+        // Nothing of the refused header stays (its gravity least of all).
         Free();
+        m_header = world::MakeDefaultZoneHeader();
         MakeEmptyAndNotify();
         return false;
     }

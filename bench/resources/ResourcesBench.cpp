@@ -27,6 +27,7 @@ namespace {
 constexpr double kFrameTargetMs = 16.7 / 4;  // a quarter of a 60 Hz frame for the models
 constexpr double kLoadTargetMs = 100.0;      // 100 models
 constexpr double kRayTargetUs = 200.0;
+constexpr double kDeleteVisualsTargetMs = 10.0;  // 10000 visuals, a few followers each
 
 std::string TempDir() {
     static std::string dir = [] {
@@ -174,11 +175,24 @@ void BM_RayCheck5000(benchmark::State& state) {
     device->Release();
 }
 
+// Deleting visuals costs in the number of visuals that point at each one,
+// not in all live visuals.
+void BM_DeleteVisuals10000(benchmark::State& state) {
+    constexpr int kCount = 10000;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<CVisual>> visuals(kCount);
+        for (auto& v : visuals) v = std::make_unique<CVisual>();
+        for (size_t i = 1; i < visuals.size(); i += 2) visuals[i]->SetFollow(visuals[i - 1].get());
+        visuals.clear();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawAnimatedModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RayCheck5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteVisuals10000)->Unit(benchmark::kMillisecond);
 
 // Prints each result's ratio against its target after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -192,6 +206,7 @@ public:
             if (name.find("DrawAnimated") != std::string::npos) ratio = t / kFrameTargetMs;
             else if (name.find("LoadModels") != std::string::npos) ratio = t / kLoadTargetMs;
             else if (name.find("RayCheck") != std::string::npos) ratio = t / kRayTargetUs;
+            else if (name.find("DeleteVisuals") != std::string::npos) ratio = t / kDeleteVisualsTargetMs;
             GetOutputStream() << "  ratio to target " << name << ": " << ratio << "\n";
         }
     }

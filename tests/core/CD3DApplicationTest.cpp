@@ -277,6 +277,17 @@ TEST_F(CD3DApplicationTest, NoDirect3DIsAnExitError) {
   EXPECT_EQ(boxes.Boxes()[0].text.rfind("Could not initialize Direct3D.", 0), 0u);
 }
 
+TEST_F(CD3DApplicationTest, AnOpenMenuPausesTheFrameWhichStillRepaints) {
+  CreateApp();
+  app.SendMessage(WM_ENTERMENULOOP);
+  EXPECT_FALSE(app.IsReady());
+  app.SendMessage(WM_PAINT);  // the window keeps its picture and menu live
+  EXPECT_EQ(app.Count("render"), 1);
+  EXPECT_EQ(app.Count("move"), 0);  // no frame step while the menu is open
+  app.SendMessage(WM_EXITMENULOOP);
+  EXPECT_TRUE(app.IsReady());
+}
+
 TEST_F(CD3DApplicationTest, PauseNestsAndStopsTheClock) {
   CreateApp();
   EXPECT_EQ(app.Pause(true), 1);

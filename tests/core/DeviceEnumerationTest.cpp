@@ -102,6 +102,7 @@ TEST(DeviceEnumerationTest, ReferenceFallbackWarnings) {
     HRESULT warning;
   };
   const std::vector<Case> cases = {
+      {"no HAL device", [](FakeDirect3D::Adapter& a) { a.hasHal = false; }, D3DAPPERR_NOHARDWAREDEVICE},
       {"no HAL formats at all",
        [](FakeDirect3D::Adapter& a) { a.halFormats.clear(); }, D3DAPPERR_HALNOTCOMPATIBLE},
       {"HAL cannot render windowed", [](FakeDirect3D::Adapter& a) { a.halCaps.Caps2 = 0; },

@@ -25,6 +25,7 @@ class FakeDirect3D : public IDirect3D8 {
     std::set<D3DFORMAT> refFormats;
     std::set<D3DFORMAT> depthFormats{D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D32};
     std::set<int> multiSamples{0, 2, 4};
+    bool hasHal = true;  // false: no hardware device (its capabilities cannot be read)
   };
 
   std::vector<Adapter> adapters;
@@ -82,6 +83,7 @@ class FakeDirect3D : public IDirect3D8 {
   }
   HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT display, D3DFORMAT, BOOL) override {
     if (adapter >= adapters.size()) return D3DERR_INVALIDCALL;
+    if (type == D3DDEVTYPE_HAL && !adapters[adapter].hasHal) return D3DERR_NOTAVAILABLE;
     const auto& formats = type == D3DDEVTYPE_HAL ? adapters[adapter].halFormats : adapters[adapter].refFormats;
     return formats.count(display) ? S_OK : D3DERR_NOTAVAILABLE;
   }
@@ -103,6 +105,7 @@ class FakeDirect3D : public IDirect3D8 {
   }
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) override {
     if (adapter >= adapters.size()) return D3DERR_INVALIDCALL;
+    if (type == D3DDEVTYPE_HAL && !adapters[adapter].hasHal) return D3DERR_NOTAVAILABLE;
     *caps = type == D3DDEVTYPE_HAL ? adapters[adapter].halCaps : adapters[adapter].refCaps;
     return S_OK;
   }

@@ -188,6 +188,39 @@ TEST(CCamera, ThirdPersonTrailsWithItsEasing) {
     EXPECT_NEAR(c->tilt, LerpAngle(0, 0.2f, 0.12f) + (0.2f - LerpAngle(0, 0.2f, 0.12f)) * 0.12f, 1e-4f);
 }
 
+TEST(CCamera, LookTargetTurnsTheCamera) {
+    EntTestZone w;
+    CCamera* c = AddCamera(w);
+    Followed look(w);
+    look.ent->position = {10, 0, 0};
+    look.ent->size = 2.0f;
+    c->secondTarget = look.ent;
+    c->position = c->targetPosition = {0, 0, 0};
+    c->drawnHeading = 0;
+    c->Think();  // free: eases toward the target's heading
+    EXPECT_NEAR(c->targetHeading, AngleFromXZ(10, 0), 1e-6f);
+    EXPECT_NEAR(c->drawnHeading, LerpAngle(0, AngleFromXZ(10, 0), 0.01f), 1e-6f);
+
+    // Third person: the yaw takes the heading at once; with look-at-target
+    // the pitch aims at 1.5 sizes above the target and becomes the resting one.
+    Followed f(w);
+    f.ent->position = {20, 0, 20};
+    c->SetFollow(f.ent);
+    c->SetThirdPerson(true);
+    c->drawOffset = {-4, 4, 0.2f};
+    c->position = {20, 4, 16};
+    c->tilt = 0;
+    c->lookAtTarget = true;
+    look.ent->position = {20, 0, 30};
+    c->Think();
+    EXPECT_NEAR(c->drawnHeading, AngleFromXZ(0, 14), 1e-5f);
+    const float d1 = std::sqrt(4.0f * 4 + 14.0f * 14);
+    const float aim = -AngleFromXZ(1.5f * 2.0f - 4.0f, d1);
+    EXPECT_NEAR(c->drawOffset.z, aim, 1e-5f);
+    EXPECT_NEAR(c->tilt, LerpAngle(0, aim, 0.12f), 1e-5f);
+    EXPECT_NEAR(c->targetTilt, c->tilt, 1e-6f);
+}
+
 TEST(CCamera, ThirdPersonStaysUnderRoofsAndAboveGround) {
     EntTestZone w;
     CCamera* c = AddCamera(w);

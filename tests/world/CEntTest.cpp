@@ -4,9 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
+#include "core/CInput.h"
 #include "platform/Clock.h"
+#include "platform/RecordingDevice.h"
+#include "resources/CManager.h"
+#include "resources/ResourceType.h"
+#include "tests/core/FakeInputSystem.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tools/XFileWriter.h"
 #include "tests/world/CEntTestZone.h"
 #include "world/CEnt.h"
 #include "world/CEntCollision.h"
@@ -332,6 +341,70 @@ TEST(CEntPhysics, ShadowFadesAndIsNotMirroredHighUp) {
     EXPECT_EQ(e->shadowFactor, 0.0f);
     EXPECT_GE(e->shadowMatrix._11, 0.0f);
     EXPECT_EQ(e->scale.x, 1.0f) << "the scale comes back after the shadow";
+}
+
+// Drawn through the recording device: a shadow no step has placed yet or
+// one that has faded out is not drawn at all, while a mesh near the ground
+// draws itself and its shadow.
+TEST(CEntPhysics, NoShadowIsDrawnOnceItHasFadedOut) {
+    EntTestZone w;
+    TempFolder dir;
+    RecordingDevice device;
+    auto manager = std::make_unique<CManager>();
+    g_engine.device = &device;
+    g_engine.resourceManager = manager.get();
+    g_engine.engineRunning = true;
+    const std::string path = dir.Write("grid.x", FormatXFileText(MakeXGrid(2)));
+    CEnt* e = AddEnt(w, 10, 15, 10);
+    e->SetVisual(path.c_str(), kResourceXMesh);
+    e->InitDeviceObjects();
+    e->shadow = 1;
+    e->physicsMode = 3;
+    device.ClearLog();
+    e->Render();
+    const size_t unplaced = device.Draws().size();
+    e->MovementStep();
+    device.ClearLog();
+    e->Render();
+    const size_t withShadow = device.Draws().size();
+    e->shadow = 0;
+    device.ClearLog();
+    e->Render();
+    const size_t alone = device.Draws().size();
+    ASSERT_GT(alone, 0u);
+    ASSERT_GT(withShadow, alone);
+    EXPECT_EQ(unplaced, alone) << "no shadow before a step has placed it";
+    e->shadow = 1;
+    e->position.y = 45.0f;
+    e->MovementStep();
+    device.ClearLog();
+    e->Render();
+    EXPECT_EQ(device.Draws().size(), alone);
+    EXPECT_EQ(e->shadow, 1) << "the switch stays on";
+    w.scope.List().DeleteAll();
+    g_engine.resourceManager = nullptr;
+    g_engine.device = nullptr;
+}
+
+TEST(CEntPhysics, HoldingIWritesTheDebugLine) {
+    EntTestZone w;
+    auto keys = std::make_shared<FakeInputState>();
+    CInput input;
+    ASSERT_EQ(input.InitWithSystem(std::make_unique<FakeInputSystem>(keys), nullptr), S_OK);
+    g_engine.input = &input;
+    CEnt* e = AddEnt(w, 10, 0, 10);
+    e->physicsMode = 3;
+    e->SetSpeed(0);
+    LogCapture log;
+    e->Think();
+    EXPECT_FALSE(log.Contains("Accel x:"));
+    keys->Press(0x17);
+    input.Update();
+    e->Think();
+    EXPECT_EQ(log.CountContaining("Accel x:0.000000, z: 0.000000 - f_dir is 0.000000. Normal is "
+                                  "X: 0.0000 Y: 1.0000 Z: 0.0000 - X Tilt: 0.000000 - Z Tilt: 0.000000"),
+              1);
+    g_engine.input = nullptr;
 }
 
 TEST(CEntPhysics, TargetDirectionIsReducedKeepingSign) {

@@ -89,3 +89,26 @@ TEST(GridTile, WithoutZoneNothingIsBuilt) {
     grid->Render();
     EXPECT_TRUE(rig.Device().Draws().empty());
 }
+
+// Built without a device there are no buffers; a refresh then only rebuilds
+// the vertices, and the buffers follow on the next restore.
+TEST(GridTile, RefreshWithoutADeviceOnlyRebuildsTheVertices) {
+    WorldRig rig({1, 2, 207}, false);
+    auto* grid = new CGridTile();
+    rig.List().AddThing(grid);
+    grid->InitDeviceObjects();
+    ASSERT_EQ(grid->Vertices().size(), 54u);
+    EXPECT_TRUE(grid->Buffers().empty());
+    rig.Zone().GetTile(0, 0).flags = world::kTileBlocked;
+    grid->RequestRefresh();
+    grid->Think();
+    EXPECT_EQ(grid->Vertices()[0].diffuse, 0x50FF4600u);
+    auto* device = new RecordingDevice();
+    g_engine.device = device;
+    grid->RestoreDeviceObjects();
+    EXPECT_EQ(grid->Buffers().size(), 1u);
+    grid->SetKill();
+    rig.List().RemoveKilled();
+    g_engine.device = nullptr;
+    device->Release();
+}

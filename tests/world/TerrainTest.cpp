@@ -2,9 +2,11 @@
 // queries, and drawing on the recording device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/CInput.h"
+#include "platform/D3DXMathFunctions.h"
 #include "tests/core/FakeInputSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/world/WorldTestKit.h"
@@ -120,6 +122,121 @@ TEST(Terrain, BlockSizeIsTruncatedForTheBlockLookup) {
     // block 1, whose plane 11 - x gives 5.8.
     EXPECT_NEAR(rig.Terrain().GetGroundHeight(5.2f, 1.0f), 5.8f, 1e-3);
     EXPECT_NEAR(rig.Terrain().GetGroundHeight(4.9f, 1.0f), 4.9f, 1e-3);
+}
+
+namespace {
+
+// The ground height as the sum-of-angles test gives it: triangle A's plane
+// when the point is inside A by PointInTriangle, else triangle B's plane.
+float SumOfAnglesHeight(const CTerrain& t, int block, float x, float z, float bottomY, D3DXVECTOR3* normal) {
+    const TerrainVertex* v = &t.Vertices()[static_cast<size_t>(block) * 6];
+    const D3DXVECTOR3 a(v[0].x, v[0].y, v[0].z), b(v[1].x, v[1].y, v[1].z), c(v[2].x, v[2].y, v[2].z),
+        d(v[5].x, v[5].y, v[5].z);
+    const D3DXVECTOR3 top(x, 200.0f, z), bottom(x, bottomY, z);
+    D3DXPLANE plane;
+    D3DXVECTOR3 hit;
+    D3DXPlaneFromPoints(&plane, &a, &b, &c);
+    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr &&
+        PointInTriangle(hit, D3DXVECTOR3(a.x, hit.y, a.z), D3DXVECTOR3(b.x, hit.y, b.z),
+                        D3DXVECTOR3(c.x, hit.y, c.z))) {
+        *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);
+        return hit.y;
+    }
+    D3DXPlaneFromPoints(&plane, &a, &c, &d);
+    D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom);
+    *normal = D3DXVECTOR3(plane.a, plane.b, plane.c);
+    return hit.y;
+}
+
+}  // namespace
+
+// A 2 x 2 zone of block size 5 with nine different corner heights h(cx, cz).
+// Triangle A (c00, c01, c11) of a block at (x0, z0) has the height
+// h00 + (h11 - h01) dx / 5 + (h01 - h00) dz / 5, triangle B (c00, c11, c10)
+// h00 + (h10 - h00) dx / 5 + (h11 - h10) dz / 5. Points on A's edges and
+// corners take A's plane; the far edges belong to the last blocks.
+TEST(Terrain, GroundHeightTableOnAndOffTheTriangleEdges) {
+    WorldRig rig;
+    datakit::ZoneFileSpec spec = Spec(2, 2);
+    const float h[9] = {1, 2, 7, 4, 9, 3, 6, 5, 8};  // index cx + cz * 3
+    for (int i = 0; i < 9; ++i) spec.heights[i] = h[i];
+    ASSERT_TRUE(rig.Load(spec));
+    const CTerrain& t = rig.Terrain();
+    auto H = [&h](int cx, int cz) { return h[cx + cz * 3]; };
+    auto inA = [&](int bx, int bz, float dx, float dz) {
+        return H(bx, bz) + (H(bx + 1, bz + 1) - H(bx, bz + 1)) * dx / 5 + (H(bx, bz + 1) - H(bx, bz)) * dz / 5;
+    };
+    auto inB = [&](int bx, int bz, float dx, float dz) {
+        return H(bx, bz) + (H(bx + 1, bz) - H(bx, bz)) * dx / 5 + (H(bx + 1, bz + 1) - H(bx + 1, bz)) * dz / 5;
+    };
+    struct Case {
+        const char* what;
+        float x, z;
+        float expected;
+    };
+    const Case cases[] = {
+        {"inside A", 1.0f, 4.0f, inA(0, 0, 1, 4)},
+        {"inside B", 4.0f, 1.0f, inB(0, 0, 4, 1)},
+        {"just inside A by the diagonal", 2.4f, 2.5f, inA(0, 0, 2.4f, 2.5f)},
+        {"just inside B by the diagonal", 2.5f, 2.4f, inB(0, 0, 2.5f, 2.4f)},
+        {"on the diagonal", 2.5f, 2.5f, inA(0, 0, 2.5f, 2.5f)},
+        {"on A's low-x edge", 0.0f, 2.0f, inA(0, 0, 0, 2)},
+        {"on B's low-z edge", 2.0f, 0.0f, inB(0, 0, 2, 0)},
+        {"corner c00", 0.0f, 0.0f, H(0, 0)},
+        {"inner corner", 5.0f, 5.0f, H(1, 1)},
+        {"on A's high-z edge (next block's low z)", 7.0f, 5.0f, inB(1, 1, 2, 0)},
+        {"far z edge, A's high-z edge", 6.0f, 10.0f, inA(1, 1, 1, 5)},
+        {"far x edge, B's high-x edge", 10.0f, 3.0f, inB(1, 0, 5, 3)},
+        {"far corner c01 of the last row", 0.0f, 10.0f, H(0, 2)},
+        {"far corner c11", 10.0f, 10.0f, H(2, 2)},
+        {"far corner c10", 10.0f, 0.0f, H(2, 0)},
+        {"off the terrain", 15.0f, 3.0f, 0.0f},
+        {"negative z", 3.0f, -0.01f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(t.GetGroundHeight(c.x, c.z), c.expected, 1e-4);
+    }
+    // Height and normal agree with the ground height inside the blocks, the
+    // normal being that of the triangle used.
+    D3DXVECTOR3 n;
+    EXPECT_NEAR(t.GetHeightAndNormal(0.0f, 2.0f, &n), inA(0, 0, 0, 2), 1e-4);
+    const D3DXVECTOR3 a0(0, H(0, 0), 0), a1(0, H(0, 1), 5), a2(5, H(1, 1), 5);
+    D3DXPLANE planeA;
+    D3DXPlaneFromPoints(&planeA, &a0, &a1, &a2);
+    EXPECT_NEAR(n.x, planeA.a, 1e-5);
+    EXPECT_NEAR(n.y, planeA.b, 1e-5);
+    EXPECT_NEAR(n.z, planeA.c, 1e-5);
+}
+
+// Away from the thin band where the sum of angles is within its tolerance of
+// 2 pi, and apart from the block corners (where that test finds no triangle
+// A and so falls back to B's plane, wrongly so at c01), the exact triangle
+// test picks the same plane: the heights and normals are exactly the same.
+TEST(Terrain, GroundHeightMatchesTheSumOfAnglesTestOnAGrid) {
+    WorldRig rig;
+    datakit::ZoneFileSpec spec = Spec(2, 2);
+    const float h[9] = {1, 2, 7, 4, 9, 3, 6, 5, 8};
+    for (int i = 0; i < 9; ++i) spec.heights[i] = h[i];
+    ASSERT_TRUE(rig.Load(spec));
+    const CTerrain& t = rig.Terrain();
+    for (int i = 0; i <= 40; ++i) {
+        for (int j = 0; j <= 40; ++j) {
+            const float x = i * 0.25f, z = j * 0.25f;
+            const int bx = std::min(i / 20, 1), bz = std::min(j / 20, 1);
+            if (i % 20 == 0 && j % 20 == 0) continue;  // a block corner
+            SCOPED_TRACE(testing::Message() << "x " << x << " z " << z);
+            D3DXVECTOR3 expectedNormal, normal(0, 0, 0);
+            const int block = bx + bz * 2;
+            EXPECT_EQ(t.GetGroundHeight(x, z), SumOfAnglesHeight(t, block, x, z, -200.0f, &expectedNormal));
+            if (i == 40 || j == 40) continue;  // the far edges are off the blocks for the normal query
+            const float expected = SumOfAnglesHeight(t, block, x, z, -1.0f, &expectedNormal);
+            EXPECT_EQ(t.GetHeightAndNormal(x, z, &normal), expected);
+            EXPECT_EQ(normal.x, expectedNormal.x);
+            EXPECT_EQ(normal.y, expectedNormal.y);
+            EXPECT_EQ(normal.z, expectedNormal.z);
+        }
+    }
 }
 
 TEST(Terrain, PointInTriangleBySumOfAngles) {

@@ -45,6 +45,8 @@ void ExpectEmptyZone(const CZone& zone) {
     EXPECT_EQ(zone.TilesPerSide(), 3);
     EXPECT_EQ(zone.Columns(), 3);
     EXPECT_EQ(zone.SubManager()->Count(), 0);
+    EXPECT_FLOAT_EQ(zone.Gravity(), 0.25f);
+    EXPECT_STREQ(zone.Header().title, "A cool level?");
 }
 
 }  // namespace
