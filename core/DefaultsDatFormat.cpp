@@ -1,40 +1,43 @@
-// Field-by-field reading and writing of the "defaults.dat" records.
+// Field-by-field reading and writing of the "defaults.dat" records, packed
+// and unpacked through the little-endian field primitives.
 #include "core/DefaultsDatFormat.h"
 
 #include <cstring>
+#include <vector>
+
+#include "core/LittleEndian.h"
 
 namespace defaults_dat {
 
 namespace {
 
-int32_t DecodeInt32(const unsigned char* bytes) {
-    const uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-    return static_cast<int32_t>(value);
-}
-
 // Skips count bytes by reading them, so bytes that are not there fail (a
 // hostile size ends at the end of the file).
-bool SkipBytes(std::FILE* file, uint32_t count) {
+bool SkipBytes(std::FILE* file, uint64_t count) {
     unsigned char scratch[256];
     while (count > 0) {
         const size_t chunk = count < sizeof scratch ? count : sizeof scratch;
         if (std::fread(scratch, 1, chunk, file) != chunk) {
             return false;
         }
-        count -= static_cast<uint32_t>(chunk);
+        count -= chunk;
     }
     return true;
+}
+
+// Writes the whole buffer; false on a missing file or a short write.
+bool WriteBytes(std::FILE* file, const std::vector<uint8_t>& bytes) {
+    return file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 } // namespace
 
 bool ReadInt32(std::FILE* file, int32_t& value) {
-    unsigned char bytes[4];
+    uint8_t bytes[4];
     if (file == nullptr || std::fread(bytes, 1, 4, file) != 4) {
         return false;
     }
-    value = DecodeInt32(bytes);
+    le::ByteCursor(bytes, sizeof bytes).I32(value);
     return true;
 }
 
@@ -48,10 +51,9 @@ bool ReadUInt32(std::FILE* file, uint32_t& value) {
 }
 
 bool WriteInt32(std::FILE* file, int32_t value) {
-    const uint32_t bits = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-    return file != nullptr && std::fwrite(bytes, 1, 4, file) == 4;
+    std::vector<uint8_t> bytes;
+    le::ByteSink(bytes).I32(value);
+    return WriteBytes(file, bytes);
 }
 
 bool WriteUInt32(std::FILE* file, uint32_t value) {
@@ -59,22 +61,29 @@ bool WriteUInt32(std::FILE* file, uint32_t value) {
 }
 
 bool ReadSettingsRecord(std::FILE* file, uint32_t declaredSize, SettingsRecord& record) {
-    unsigned char bytes[kSettingsRecordSize] = {};
-    const size_t wanted = declaredSize < kSettingsRecordSize ? declaredSize : kSettingsRecordSize;
+    uint8_t bytes[kSettingsRecordSize] = {};
+    const le::StoredRecordSplit split = le::SplitStoredRecord(declaredSize, kSettingsRecordSize);
+    const size_t wanted = static_cast<size_t>(split.read);
     if (file == nullptr || std::fread(bytes, 1, wanted, file) != wanted) {
         return false;
     }
-    record.reserved = DecodeInt32(bytes + 0);
-    record.width = DecodeInt32(bytes + 4);
-    record.height = DecodeInt32(bytes + 8);
-    record.bitsPerPixel = DecodeInt32(bytes + 12);
-    return SkipBytes(file, declaredSize - static_cast<uint32_t>(wanted));
+    le::ByteCursor fields(bytes, sizeof bytes);
+    fields.I32(record.reserved);
+    fields.I32(record.width);
+    fields.I32(record.height);
+    fields.I32(record.bitsPerPixel);
+    return SkipBytes(file, split.skip);
 }
 
 bool WriteSettingsRecord(std::FILE* file, const SettingsRecord& record) {
-    return WriteUInt32(file, kSettingsRecordSize) && WriteInt32(file, record.reserved) &&
-           WriteInt32(file, record.width) && WriteInt32(file, record.height) &&
-           WriteInt32(file, record.bitsPerPixel);
+    std::vector<uint8_t> bytes;
+    le::ByteSink sink(bytes);
+    sink.U32(kSettingsRecordSize);
+    sink.I32(record.reserved);
+    sink.I32(record.width);
+    sink.I32(record.height);
+    sink.I32(record.bitsPerPixel);
+    return WriteBytes(file, bytes);
 }
 
 void SetSavedKeyText(SavedBinding& binding, const char* text) {
@@ -96,8 +105,11 @@ bool ReadSavedKeyText(std::FILE* file, char (&text)[kSavedKeyTextSize]) {
 }
 
 bool WriteSavedBinding(std::FILE* file, const SavedBinding& binding) {
-    return WriteInt32(file, binding.virtualKey) &&
-           file != nullptr && std::fwrite(binding.keyText, 1, kSavedKeyTextSize, file) == kSavedKeyTextSize;
+    std::vector<uint8_t> bytes;
+    le::ByteSink sink(bytes);
+    sink.I32(binding.virtualKey);
+    sink.Raw(binding.keyText, kSavedKeyTextSize);
+    return WriteBytes(file, bytes);
 }
 
 } // namespace defaults_dat

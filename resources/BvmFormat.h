@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace bvm {
 

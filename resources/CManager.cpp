@@ -26,7 +26,9 @@ CManager::~CManager() {
 
 int CManager::LoadResource(int type, const char* name) {
     if (name && name[0] != '\0') {
-        const int found = FindByName(type, name);
+        // Compared as it is stored: a resource keeps the first 255 characters.
+        const std::string stored(name, strnlen(name, CResource::kNameSize - 1));
+        const int found = FindByName(type, stored.c_str());
         if (found != 0) {
             m_table[found]->AddRef();
             return found;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace md2 {
 

@@ -15,8 +15,9 @@ namespace datakit {
 constexpr const char* kWalkerModel = "model\\walker.md2";
 constexpr const char* kBoxModel = "model\\box.bvm";
 
-// A figure about 2 units tall standing on its origin, facing +z: body, head,
-// two arms and two legs. Frames stand01-02, walk01-04, wave01-02 and a last
+// A figure about 2 units tall standing on its origin, its face (a nose)
+// toward -z, which the engine turns to the entity's heading: body, head, two
+// arms and two legs. Frames stand01-02, walk01-04, wave01-02 and a last
 // frame "end" that closes the last animation.
 Md2WriterModel MakeWalkerModel();
 

@@ -1,6 +1,7 @@
 // The item encoding: reading, writing, copying and freeing items.
 #include "world/ItemRecords.h"
 
+#include "core/LittleEndian.h"
 #include "core/Log.h"
 
 using world::RecordRead;
@@ -61,8 +62,8 @@ void EncodeItemAt(const ItemRecord& item, std::vector<uint8_t>& out, bool logSav
     // The disk words say what follows, whatever the in-memory fields hold.
     uint8_t* image = out.data() + at;
     const uint32_t person = item.personData ? 1u : 0u;
-    for (int i = 0; i < 4; ++i) image[80 + i] = static_cast<uint8_t>(person >> (8 * i));
-    for (int i = 0; i < 4; ++i) image[84 + i] = 0;
+    le::Store32(image + 80, person);
+    le::Store32(image + 84, 0);
     if (item.personData) {
         if (logSaving) LogMessage("Saving extra person data .. (%d bytes)", static_cast<int>(PersonData::kDiskSize));
         world::AppendU32(out, PersonData::kDiskSize);

@@ -8,7 +8,7 @@
 namespace world {
 
 void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    le::ByteSink(out).U32(value);
 }
 
 bool RecordReader::Seek(size_t offset) {
@@ -20,7 +20,7 @@ bool RecordReader::Seek(size_t offset) {
 bool RecordReader::U32(uint32_t& value) {
     value = 0;
     if (Remaining() < 4) return false;
-    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(m_data[m_pos + i]) << (8 * i);
+    value = le::Load32(m_data + m_pos);
     m_pos += 4;
     return true;
 }
@@ -35,14 +35,14 @@ bool RecordReader::I32(int32_t& value) {
 bool RecordReader::F32(float& value) {
     uint32_t u = 0;
     const bool ok = U32(u);
-    std::memcpy(&value, &u, 4);
+    value = le::BitsToFloat(u);
     return ok;
 }
 
 RecordRead RecordReader::ReadImage(uint8_t* image, size_t recordSize, int64_t storedSize) {
     if (storedSize < 0) return RecordRead::Refused;
     const uint64_t stored = static_cast<uint64_t>(storedSize);
-    const uint64_t wanted = stored < recordSize ? stored : recordSize;
+    const uint64_t wanted = le::SplitStoredRecord(stored, recordSize).read;
     const uint64_t available = Remaining();
     const size_t copied = static_cast<size_t>(wanted < available ? wanted : available);
     if (copied > 0) std::memcpy(image, m_data + m_pos, copied);

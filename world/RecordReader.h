@@ -5,8 +5,9 @@
 // A record is defined once as a struct with a static kDiskSize and a
 // VisitFields(visitor, record) function that names its fields in disk order;
 // ImageEncoder and ImageDecoder walk that list to turn a record into its
-// little-endian image and back. RecordReader applies the policy: a stored
-// record of S bytes is read as min(S, kDiskSize) bytes over the record's
+// little-endian image and back, packing each field through the primitives of
+// core/LittleEndian.h. RecordReader applies the policy: a stored record of S
+// bytes is read as min(S, kDiskSize) bytes over the record's
 // defaults and the rest of it is skipped; a negative size is refused; counts
 // are checked against the bytes left; every char field is forced to end
 // inside its size.
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/LittleEndian.h"
+
 namespace world {
 
 // Writes the fields of a record into its disk image.
@@ -24,14 +27,16 @@ class ImageEncoder {
 public:
     explicit ImageEncoder(uint8_t* image) : m_p(image) {}
     void U8(const uint8_t& v) { m_p[m_pos++] = v; }
-    void U16(const uint16_t& v) { Put(v, 2); }
-    void U32(const uint32_t& v) { Put(v, 4); }
-    void I32(const int32_t& v) { Put(static_cast<uint32_t>(v), 4); }
-    void F32(const float& v) {
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        Put(u, 4);
+    void U16(const uint16_t& v) {
+        le::Store16(m_p + m_pos, v);
+        m_pos += 2;
     }
+    void U32(const uint32_t& v) {
+        le::Store32(m_p + m_pos, v);
+        m_pos += 4;
+    }
+    void I32(const int32_t& v) { U32(static_cast<uint32_t>(v)); }
+    void F32(const float& v) { U32(le::FloatToBits(v)); }
     void Chars(const char* text, size_t size) { Bytes(reinterpret_cast<const uint8_t*>(text), size); }
     void Bytes(const uint8_t* bytes, size_t size) {
         std::memcpy(m_p + m_pos, bytes, size);
@@ -40,9 +45,6 @@ public:
     size_t Offset() const { return m_pos; }
 
 private:
-    void Put(uint32_t v, int count) {
-        for (int i = 0; i < count; ++i) m_p[m_pos++] = static_cast<uint8_t>(v >> (8 * i));
-    }
     uint8_t* m_p;
     size_t m_pos = 0;
 };
@@ -53,12 +55,23 @@ class ImageDecoder {
 public:
     explicit ImageDecoder(const uint8_t* image) : m_p(image) {}
     void U8(uint8_t& v) { v = m_p[m_pos++]; }
-    void U16(uint16_t& v) { v = static_cast<uint16_t>(Get(2)); }
-    void U32(uint32_t& v) { v = Get(4); }
-    void I32(int32_t& v) { v = static_cast<int32_t>(Get(4)); }
+    void U16(uint16_t& v) {
+        v = le::Load16(m_p + m_pos);
+        m_pos += 2;
+    }
+    void U32(uint32_t& v) {
+        v = le::Load32(m_p + m_pos);
+        m_pos += 4;
+    }
+    void I32(int32_t& v) {
+        uint32_t u;
+        U32(u);
+        v = static_cast<int32_t>(u);
+    }
     void F32(float& v) {
-        const uint32_t u = Get(4);
-        std::memcpy(&v, &u, 4);
+        uint32_t u;
+        U32(u);
+        v = le::BitsToFloat(u);
     }
     void Chars(char* text, size_t size) {
         Bytes(reinterpret_cast<uint8_t*>(text), size);
@@ -71,11 +84,6 @@ public:
     size_t Offset() const { return m_pos; }
 
 private:
-    uint32_t Get(int count) {
-        uint32_t v = 0;
-        for (int i = 0; i < count; ++i) v |= static_cast<uint32_t>(m_p[m_pos++]) << (8 * i);
-        return v;
-    }
     const uint8_t* m_p;
     size_t m_pos = 0;
 };

@@ -2,6 +2,7 @@
 #include "world/ZoneObjects.h"
 
 #include "core/EngineGlobals.h"
+#include "core/LittleEndian.h"
 #include "core/Log.h"
 #include "core/PathServices.h"
 
@@ -58,7 +59,7 @@ bool LoadZoneObjects(CThingList* list, const char* zonePath) {
 
 bool WriteInt(int32_t value, FILE* file) {
     uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    le::Store32(bytes, static_cast<uint32_t>(value));
     return file != nullptr && std::fwrite(bytes, 1, 4, file) == 4;
 }
 

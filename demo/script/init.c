@@ -1,25 +1,16 @@
+// The demo's start: load the town (its zone objects bring the creatures),
+// then hire the camera man who keeps the camera behind the walker.
 void ONCREATE()
 {
 return;
 }
 void MAIN()
 {
-int e;
-int cam;
-vector3 p;
-float h;
+int cameraman;
 ZoneLoad("data\\town.zon");
-e = CreateEntScript("Wanderer", "script\\wanderer.c");
-EntSetModel(e, "texture\\dirt.dds");
-h = GetGroundHeight(60.0, 40.0);
-p = MakeVector3(60.0, h, 40.0);
-EntSetPosition(e, p);
-cam = EntGetByName("Main Camera");
-p = MakeVector3(60.0, 18.0, 10.0);
-EntSetPosition(cam, p);
-EntSetTilt(cam, 0.45);
-EntSetDirection(cam, 0.0);
-LogMsg("Demo zone loaded, wanderer is $e$.");
+LogMsg("Demo town loaded.");
+cameraman = CreateEntScript("CameraMan", "script\\camera.c");
+LogMsg("Camera man is thing $cameraman$.");
 }
 void ONKILL()
 {

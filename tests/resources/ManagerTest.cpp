@@ -21,6 +21,11 @@ TEST(ResourceManager, SharesByTypeAndExactName) {
     EXPECT_EQ(m.LoadResource(kResource3DS, ""), 10004);
     EXPECT_EQ(m.FindByName(kResource3DS, "model\\a.3ds"), a);
     EXPECT_EQ(m.FindByName(kResourceTexture, "model\\a.3ds"), 0);
+    // A name past the 255 kept characters is still shared.
+    const std::string longName(300, 'n');
+    const int l = m.LoadResource(kResource3DS, longName.c_str());
+    EXPECT_EQ(m.LoadResource(kResource3DS, longName.c_str()), l);
+    EXPECT_EQ(m.Get(l)->GetRefCount(), 2);
 }
 
 TEST(ResourceManager, UnknownTypeUsesUpAnId) {

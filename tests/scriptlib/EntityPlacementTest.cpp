@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/MathHelpers.h"
+#include "platform/D3DXMathFunctions.h"
 #include "tests/scriptlib/NativeHarness.h"
 #include "tests/support/TempFolder.h"
 #include "world/CCamera.h"
@@ -188,6 +189,77 @@ TEST(PlacementFunctions, PositionScaleCameraAndRefusals) {
     h.List().AddThing(plain);
     h.RunMain("vector3 v;\nv = MakeVector3(1.0, 1.0, 1.0);\nEntSetPosition(" + N(plain->GetId()) + ", v);");
     EXPECT_TRUE(h.log.HasError("EntSetPosition> thing " + N(plain->GetId()) + " is not a visual."));
+}
+
+// Tilt, target direction, scale by class, base rotation and follow, as each
+// kind of thing takes them.
+TEST(PlacementFunctions, TiltTurnScaleBaseFrameAndFollowByKind) {
+    NativeHarness h;
+    CItemDatabase database;
+    g_engine.itemDatabase = &database;
+    const uint32_t classId = CItemDatabase::GetClassIdFromName("Rocks");
+    ClassTemplate rock = datakit::MakeTemplate("Rock", "texture\\rock.dds");
+    for (float& f : rock.baseScale) f = 2.0f;
+    const std::vector<uint8_t> bytes = datakit::CategoryFileBytes(classId, {&rock});
+    ASSERT_EQ(database.LoadCategoryBytes(bytes.data(), bytes.size(), "rocks.ent"), classId);
+    auto* camera = new CCamera();
+    auto* walker = new CEnt();  // an entity that is not an item
+    h.List().AddThing(camera);
+    h.List().AddThing(walker);
+    const std::string c = N(camera->GetId()), w = N(walker->GetId());
+    const int s = h.RunMain("int r;\nvector3 one;\none = MakeVector3(1.0, 1.0, 1.0);\n"
+                            "r = CreateEntityFromTemplate(\"Rocks\", \"Rock\");\nEntSetUniformScale(r, 1.5);\n");
+    auto* item = dynamic_cast<CEntItem*>(h.List().FindById(std::stoi(h.Var(s, "R"))));
+    ASSERT_NE(item, nullptr);
+    const std::string r = N(item->GetId());
+    EXPECT_FLOAT_EQ(item->scale.x, 3.0f);
+    h.RunMain("vector3 one;\none = MakeVector3(1.0, 1.0, 1.0);\nEntSetScale(" + r + ", one);\nEntSetScale(" + w +
+              ", one);\nEntSetUniformScale(" + w + ", 1.5);\nEntSetTilt(" + c + ", 0.25);\nEntSetTilt(" + r +
+              ", 0.5);\nEntSetTargetTilt(" + c + ", 0.75);\nEntSetTargetDirection(" + c + ", 2.0);\n"
+              "EntSetTargetDirection(" + r + ", 7.0);\nEntSetTargetDirection(" + w + ", 1.0);\n"
+              "EntRotateBaseFrameYX(" + r + ", 3.1415927, 1.5707963);");
+    EXPECT_FLOAT_EQ(item->scale.y, 2.0f);
+    EXPECT_FLOAT_EQ(walker->scale.z, 1.5f);
+    EXPECT_FLOAT_EQ(camera->tilt, 0.25f);
+    EXPECT_FLOAT_EQ(camera->altTilt, 0.25f);
+    EXPECT_FLOAT_EQ(camera->targetTilt, 0.75f);
+    EXPECT_FLOAT_EQ(camera->targetHeading, 2.0f);
+    EXPECT_FLOAT_EQ(item->altTilt, 0.5f);
+    EXPECT_FLOAT_EQ(item->tilt, 0.0f);
+    EXPECT_NEAR(item->targetDirection, 7.0f - 6.2831853f, 1e-4f);
+    EXPECT_FLOAT_EQ(walker->targetDirection, 0.0f);
+    EXPECT_TRUE(h.log.HasError("EntSetTargetDirection> Don't know how to turn this object."));
+    // Half a turn about y, then a quarter turn about x: +x goes to -x, +y to +z.
+    D3DXVECTOR3 x(1, 0, 0), y(0, 1, 0), out;
+    D3DXVec3TransformCoord(&out, &x, &item->baseMatrix);
+    EXPECT_NEAR(out.x, -1.0f, 1e-5f);
+    D3DXVec3TransformCoord(&out, &y, &item->baseMatrix);
+    EXPECT_NEAR(out.z, 1.0f, 1e-5f);
+    // A follower takes its leader; both directions are reduced.
+    walker->direction = 7.0f;
+    item->direction = -7.0f;
+    h.RunMain("EntSetFollow(" + w + ", " + r + ");");
+    EXPECT_EQ(static_cast<CVisual*>(walker->follow), static_cast<CVisual*>(item));
+    EXPECT_NEAR(walker->direction, 7.0f - 6.2831853f, 1e-4f);
+    EXPECT_NEAR(item->direction, -7.0f + 6.2831853f, 1e-4f);
+    // Headings measured from +z toward +x; heights do not count.
+    struct Heading {
+        float x, y, z;
+        const char* function;
+        float expected;
+    } headings[] = {
+        {0, 3, 5, "EntFace", 0.0f}, {4, -2, 0, "EntFace", 1.57f},
+        {0, 9, 0, "EntFace", 0.0f}, {0, 3, 5, "EntFaceAway", 3.1415927f},
+    };
+    for (const Heading& hd : headings) {
+        SCOPED_TRACE(hd.function);
+        item->position = D3DXVECTOR3(0, 0, 0);
+        walker->position = D3DXVECTOR3(hd.x, hd.y, hd.z);
+        h.RunMain(std::string(hd.function) + "(" + r + ", " + w + ");");
+        EXPECT_FLOAT_EQ(item->targetDirection, hd.expected);
+    }
+    h.List().DeleteAll();
+    g_engine.itemDatabase = nullptr;
 }
 
 }  // namespace

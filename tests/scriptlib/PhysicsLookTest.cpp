@@ -138,4 +138,22 @@ TEST(PhysicsFunctions, MovementStepObeysThePhysicsMode) {
     EXPECT_GT(walker->position.z, 0.1f);
 }
 
+// Model operations on a visual that has no such model: the visual's own
+// messages, nothing changed.
+TEST(LookFunctions, AnimAndTextureCallsWithoutTheirModelAreReported) {
+    NativeHarness h;
+    auto* ent = new CEntItem();
+    ent->SetName("Leaf");
+    h.List().AddThing(ent);
+    const std::string e = N(ent->GetId());
+    h.RunMain("EntSetSprite(" + e + ", \"texture\\\\leaf.dds\");\nEntSetAnimByName(" + e + ", \"run\", 0);\n"
+              "EntSetAnimTexture(" + e + ", \"skin.dds\");\nEntSetAnimSpeedMod(" + e + ", 2.0);\n"
+              "EntReplaceTexture(" + e + ", \"set\", \"bark\", \"texture\\\\new.dds\");");
+    EXPECT_TRUE(h.log.HasError("Can't change to animation run because no animation has been loaded yet."));
+    EXPECT_TRUE(h.log.HasError("Can't change MD2 texture to skin.dds because no anim has been loaded yet."));
+    EXPECT_TRUE(h.log.HasError("Can't set animation speed mode because no animation exists yet for ent Leaf."));
+    EXPECT_TRUE(h.log.HasError("Unable to force texture texture\\new.dds on this ent (Leaf), wrong type."));
+    EXPECT_EQ(ent->GetResourceType(), 5);
+}
+
 }  // namespace

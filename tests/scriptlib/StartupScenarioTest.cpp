@@ -202,18 +202,30 @@ TEST_F(StartupScenarioTest, ZoneLoadPlacesItemsThatRunTheirScripts) {
 }
 
 // The demo folder as the build writes it: its init script loads the demo
-// zone and creates its entity without a single error line.
+// zone (whose objects file places the creatures) without a single error line.
 TEST_F(StartupScenarioTest, DemoInitScriptRunsCleanly) {
     std::string error;
     ASSERT_TRUE(datakit::BuildDemoFolder(std::string(ENGINE_SOURCE_DIR) + "/demo", folder.Path(), &error)) << error;
     CreateAndRun(20, 16);
-    EXPECT_TRUE(log.Contains("Demo zone loaded, wanderer is ")) << ::testing::PrintToString(log.Texts());
+    EXPECT_TRUE(log.HasMessage("Demo town loaded.")) << ::testing::PrintToString(log.Texts());
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});
     ASSERT_NE(g_engine.zone, nullptr);
     EXPECT_GT(g_engine.zone->Width(), 1);  // the demo town, not the empty zone
-    CThing* wanderer = g_thingList.FindByName("Wanderer");
-    ASSERT_NE(wanderer, nullptr);
-    EXPECT_EQ(wanderer->GetType(), kThingItem);
+    CThing* walker = g_thingList.FindByName("Walker");  // placed by the town's objects file
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(walker->GetType(), kThingItem);
+}
+
+// PostQuitMessage asks the main window to close, with both parameters 0.
+TEST_F(StartupScenarioTest, PostQuitMessagePostsCloseToTheMainWindow) {
+    Script("script/init.c", "void MAIN()\n{\nPostQuitMessage();\nLogMsg(\"posted\");\n}\n");
+    CreateAndRun(1, 16);
+    ASSERT_TRUE(log.HasMessage("posted"));
+    ASSERT_NE(rig.window, nullptr);
+    bool close = false;
+    for (const WindowMessage& m : rig.window->queue)
+        close = close || (m.message == WM_CLOSE && m.wParam == 0 && m.lParam == 0);
+    EXPECT_TRUE(close);
 }
 
 }  // namespace

@@ -350,12 +350,20 @@ TEST(DemoWorld, TheDataKitsTownLoads) {
     const uint32_t props = db.LoadCategoryFile((folder.Path() + "/data\\props.ent").c_str());
     EXPECT_EQ(props, CItemDatabase::GetClassIdFromName("props"));
     EXPECT_EQ(db.FindTemplateByName(props, "bush"), 1);
+    // The creatures category, when the kit writes one.
+    std::vector<uint8_t> creatures;
+    const std::string creaturesPath = folder.Path() + "/data\\creatures.ent";
+    if (world::ReadWholeFile(creaturesPath.c_str(), creatures)) db.LoadCategoryFile(creaturesPath.c_str());
     std::vector<std::unique_ptr<ItemRecord>> items;
     LogCapture log;
     EXPECT_TRUE(LoadZoneObjects((folder.Path() + "/data\\town.zon").c_str(),
                                 [&](std::unique_ptr<ItemRecord> item) { items.push_back(std::move(item)); }));
-    ASSERT_EQ(items.size(), 6u);
-    EXPECT_NE(db.GetClassTemplate(items[5]->classId, items[5]->templateIndex), nullptr);
+    ASSERT_GE(items.size(), 6u);
+    // Every placed item names a template of a category the kit wrote.
+    for (const auto& item : items) {
+        SCOPED_TRACE(item->name);
+        EXPECT_NE(db.GetClassTemplate(item->classId, item->templateIndex), nullptr);
+    }
     CZone zone;
     EXPECT_TRUE(zone.Load((folder.Path() + "/data\\town.zon").c_str()));
     EXPECT_EQ(zone.Width(), 32);

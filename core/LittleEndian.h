@@ -1,7 +1,7 @@
-// Bounds-checked little-endian field access for the model file formats.
-// A ByteCursor reads fields one at a time from a byte span and refuses any
-// read past the end; ByteSink appends fields in the same encoding. Both are
-// shared by the model readers and the data kit's writers.
+// The one set of little-endian field primitives every binary file reader and
+// writer uses: Load/Store of 16- and 32-bit words at a byte address, the
+// bounds-checked ByteCursor (reads fields from a span) and ByteSink (appends
+// fields to a byte vector), and the stored-size rule of size-prefixed records.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,42 @@
 #include <vector>
 
 namespace le {
+
+// Unchecked word access at p; the caller has checked that the bytes exist.
+inline uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t Load32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline void Store16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void Store32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline float BitsToFloat(uint32_t u) {
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+inline uint32_t FloatToBits(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return u;
+}
+
+// The size rule of a size-prefixed record: of a stored record of storedSize
+// bytes, the first min(storedSize, recordSize) fill the record (over whatever
+// it already holds) and the rest are skipped.
+struct StoredRecordSplit {
+    uint64_t read;
+    uint64_t skip;
+};
+constexpr StoredRecordSplit SplitStoredRecord(uint64_t storedSize, uint64_t recordSize) {
+    const uint64_t read = storedSize < recordSize ? storedSize : recordSize;
+    return {read, storedSize - read};
+}
 
 // Reads little-endian fields from [data, data + size). Every read checks the
 // remaining length first; a failed read returns false, leaves the output at
@@ -33,10 +69,9 @@ public:
     bool U8(uint8_t& v) { return Raw(&v, 1); }
     bool U16(uint16_t& v) {
         uint8_t b[2];
-        v = 0;
-        if (!Raw(b, 2)) return false;
-        v = static_cast<uint16_t>(b[0] | (b[1] << 8));
-        return true;
+        const bool ok = Raw(b, 2);
+        v = Load16(b);
+        return ok;
     }
     bool I16(int16_t& v) {
         uint16_t u;
@@ -46,11 +81,9 @@ public:
     }
     bool U32(uint32_t& v) {
         uint8_t b[4];
-        v = 0;
-        if (!Raw(b, 4)) return false;
-        v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-        return true;
+        const bool ok = Raw(b, 4);
+        v = Load32(b);
+        return ok;
     }
     bool I32(int32_t& v) {
         uint32_t u;
@@ -61,7 +94,7 @@ public:
     bool F32(float& v) {
         uint32_t u;
         bool ok = U32(u);
-        std::memcpy(&v, &u, 4);
+        v = BitsToFloat(u);
         return ok;
     }
     // A fixed-size text field: the characters up to the first NUL inside it.
@@ -97,22 +130,30 @@ public:
     explicit ByteSink(std::vector<uint8_t>& out) : out_(out) {}
     size_t Offset() const { return out_.size(); }
     void U8(uint8_t v) { out_.push_back(v); }
-    void U16(uint16_t v) { U8(static_cast<uint8_t>(v)); U8(static_cast<uint8_t>(v >> 8)); }
+    void U16(uint16_t v) {
+        uint8_t b[2];
+        Store16(b, v);
+        Raw(b, 2);
+    }
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+        uint8_t b[4];
+        Store32(b, v);
+        Raw(b, 4);
     }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float v) {
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        U32(u);
-    }
-    // Writes at most fieldSize - 1 characters and pads with NULs.
+    void F32(float v) { U32(FloatToBits(v)); }
+    // Writes at most fieldSize - 1 characters and pads with NULs; a field of
+    // size 0 writes nothing.
     void FixedString(const std::string& s, size_t fieldSize) {
+        if (fieldSize == 0) return;
         size_t n = s.size() < fieldSize ? s.size() : fieldSize - 1;
         out_.insert(out_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
         out_.insert(out_.end(), fieldSize - n, 0);
+    }
+    void Raw(const void* bytes, size_t count) {
+        const uint8_t* p = static_cast<const uint8_t*>(bytes);
+        out_.insert(out_.end(), p, p + count);
     }
     void Zeros(size_t count) { out_.insert(out_.end(), count, 0); }
 

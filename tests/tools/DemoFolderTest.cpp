@@ -1,0 +1,187 @@
+// The demo folder as the build makes it from demo/: its models read back
+// through the engine's own readers with the animations the scripts name, and
+// the real program, run headless on it with -DEBUG for a bounded number of
+// frames, loads the town and runs every creature's script without an error.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/CBvmModelData.h"
+#include "resources/CMd2Reader.h"
+#include "tests/support/TempFolder.h"
+#include "tools/DemoBuilder.h"
+#include "tools/DemoWorldModels.h"
+
+extern char** environ;
+
+namespace {
+
+#ifndef RULVAN_PROGRAM
+#define RULVAN_PROGRAM ""
+#endif
+
+void BuildDemo(const TempFolder& folder) {
+  std::string error;
+  ASSERT_TRUE(datakit::BuildDemoFolder(std::string(ENGINE_SOURCE_DIR) + "/demo", folder.Path(), &error)) << error;
+}
+
+std::vector<std::string> AnimNames(const Md2Model& m) {
+  std::vector<std::string> names;
+  for (const Md2Anim& a : m.anims) names.push_back(a.name);
+  return names;
+}
+
+TEST(DemoFolderTest, TheWalkerModelHasTheAnimationsItsScriptsUse) {
+  const std::vector<uint8_t> bytes = EncodeMd2(datakit::MakeWalkerModel());
+  Md2Model model;
+  std::string why;
+  ASSERT_TRUE(CMd2Reader::Parse(bytes.data(), bytes.size(), model, why)) << why;
+  EXPECT_EQ(AnimNames(model), (std::vector<std::string>{"stand", "walk", "wave"}));
+  // Stands on its origin, about two units tall, whatever the frame.
+  for (const std::vector<float>& frame : model.framePoints) {
+    float lowest = 1e9f, highest = -1e9f;
+    for (size_t i = 1; i < frame.size(); i += 3) {
+      lowest = std::min(lowest, frame[i]);
+      highest = std::max(highest, frame[i]);
+    }
+    EXPECT_NEAR(lowest, 0.0f, 0.02f);
+    EXPECT_GT(highest, 1.8f);
+    EXPECT_LT(highest, 2.2f);
+  }
+  // The walk frames move the legs: the first and third walk frames differ.
+  ASSERT_GE(model.framePoints.size(), 6u);
+  EXPECT_NE(model.framePoints[2], model.framePoints[4]);
+}
+
+TEST(DemoFolderTest, TheBoxModelReadsBackWithItsAnimations) {
+  const std::vector<uint8_t> bytes = EncodeBvm(datakit::MakeBoxModel());
+  CBvmModelData data;
+  ASSERT_TRUE(data.Parse(bytes.data(), bytes.size(), "model\\box.bvm"));
+  EXPECT_EQ(data.header.frameCount, 5);
+  ASSERT_EQ(data.anims.size(), 2u);
+  EXPECT_EQ(data.FindAnim("IDLE"), 0);
+  EXPECT_EQ(data.FindAnim("BOUNCE"), 1);
+  EXPECT_EQ(data.anims[1].frameCount, 4);
+}
+
+TEST(DemoFolderTest, TheBuildWritesTheTownItsCategoriesModelsAndScripts) {
+  TempFolder folder;
+  BuildDemo(folder);
+  for (const char* file : {"data/town.zon", "data/town.obj", "data/creatures.ent", "data/props.ent",
+                           "model/walker.md2", "model/box.bvm", "texture/walker.dds", "texture/box.dds",
+                           "texture/greeter.dds", "script/init.c", "script/walker.c", "script/bouncer.c",
+                           "script/greeter.c", "script/camera.c", "data/resource.dat", "data/textures.txt"}) {
+    EXPECT_TRUE(folder.Exists(file)) << file;
+  }
+  // Scripts ship as UTF-16 LE with the byte-order mark and CR LF.
+  const std::string init = folder.Read("script/init.c");
+  ASSERT_GE(init.size(), 2u);
+  EXPECT_EQ(init.substr(0, 2), std::string("\xFF\xFE", 2));
+  EXPECT_NE(init.find(std::string("\r\0\n\0", 4)), std::string::npos);
+}
+
+// Runs the program copied into the folder, with the arguments and a bound of
+// frames; false when it did not end by itself within the time bound.
+bool RunProgram(const TempFolder& folder, int frames, int* status) {
+  const std::string program = folder.File("rulvan");
+  std::filesystem::copy_file(RULVAN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
+  chmod(program.c_str(), 0755);
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                  "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("SDL_", 0) != 0 && entry.rfind("RULVAN_", 0) != 0) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string debug = "-DEBUG";
+  char* argv[] = {const_cast<char*>(program.c_str()), debug.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  int raw = 0;
+  while (waitpid(pid, &raw, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return WIFEXITED(raw);
+}
+
+// The texts of the log's lines, after the time stamp ("MM-dd h:mm tt:").
+std::vector<std::string> LogTexts(const std::string& log) {
+  std::vector<std::string> texts;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t colon = line.find(':', line.find(':') + 1);
+    texts.push_back(colon == std::string::npos ? line : line.substr(colon + 1));
+  }
+  return texts;
+}
+
+// How many texts begin with `start` and end with `end`.
+size_t CountStarting(const std::vector<std::string>& texts, const std::string& start, const std::string& end = "") {
+  return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+    const bool ends = t.size() >= end.size() && t.compare(t.size() - end.size(), end.size(), end) == 0;
+    return t.rfind(start, 0) == 0 && ends;
+  }));
+}
+
+TEST(DemoFolderTest, TheProgramRunsTheDemoTownAndEveryCreaturesScript) {
+  if (std::string(RULVAN_PROGRAM).empty()) GTEST_SKIP() << "the program is not built";
+  TempFolder folder;
+  BuildDemo(folder);
+  int status = -1;
+  ASSERT_TRUE(RunProgram(folder, 150, &status)) << "the program did not end by itself";
+  EXPECT_EQ(status, 0);
+  const std::string log = folder.Read("debug.txt");
+  const std::vector<std::string> texts = LogTexts(log);
+  // The zone and its objects loaded, then the start script went on.
+  const auto loaded = std::find(texts.begin(), texts.end(), "Demo town loaded.");
+  ASSERT_NE(loaded, texts.end()) << log;
+  EXPECT_EQ(CountStarting(texts, "Loading Zone data\\town.zon."), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "Camera man is thing "), 1u) << log;
+  // Each creature's own lines: the camera man found the walker, the walker
+  // set out, the greeter waited and was touched as the walker stood by it,
+  // the three bouncers dropped in.
+  EXPECT_EQ(CountStarting(texts, "Camera follows the walker (thing "), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "Walker ", " sets out."), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "Greeter ", " waits in the square."), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "Greeter was touched (1), waves and turns gold."), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "Bouncer ", " drops in."), 3u) << log;
+  // The walker's "ONKILL" ran when the scene was cleared at the end.
+  EXPECT_EQ(CountStarting(texts, "Walker ", " leaves."), 1u) << log;
+  // Every model, skin, animation and function the scripts name was found.
+  EXPECT_EQ(log.find("Unable to"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Can't"), std::string::npos) << log;
+  // Timed lines: the bouncers hop after 1.5 s of their own time, so once the
+  // run has lasted 3 s of ticks beyond the zone's catch-up all three have.
+  const std::string bound = "Bounded run: closing after 150 frames and ";
+  const size_t at = CountStarting(texts, bound);
+  ASSERT_EQ(at, 1u) << log;
+  const auto line =
+      std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(bound, 0) == 0; });
+  const int ticks = std::stoi(line->substr(bound.size()));
+  if (ticks >= 101 + 300) EXPECT_EQ(CountStarting(texts, "Bouncer ", " hops."), 3u) << log;
+  // Nothing went to the error log.
+  EXPECT_TRUE(!folder.Exists("errors.txt") || folder.Read("errors.txt").empty()) << folder.Read("errors.txt");
+}
+
+}  // namespace
