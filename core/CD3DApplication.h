@@ -127,6 +127,9 @@ class CD3DApplication {
   void OnExitSizeMove();
   HRESULT CreateDeviceForCurrentChoice();
   bool ReleaseDevice();  // false when references were left
+  // Drops the device objects and the device, then builds the environment
+  // again; false after showing an exit error, whose result goes to *shown.
+  bool RebuildEnvironment(HRESULT* shown);
   AdapterRecord& CurrentAdapter() { return m_deviceList.CurrentAdapter(); }
   DeviceRecord& CurrentDevice() { return m_deviceList.CurrentAdapter().CurrentDevice(); }
 

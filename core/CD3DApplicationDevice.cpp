@@ -176,6 +176,21 @@ HRESULT CD3DApplication::ToggleFullscreen() {
   return ForceWindowed();
 }
 
+bool CD3DApplication::RebuildEnvironment(HRESULT* shown) {
+  InvalidateDeviceObjects();
+  DeleteDeviceObjects();
+  if (!ReleaseDevice()) {
+    *shown = DisplayErrorMsg(D3DAPPERR_NONZEROREFCOUNT, APPMSG_EXITAPP);
+    return false;
+  }
+  const HRESULT hr = Initialize3DEnvironment();
+  if (FAILED(hr)) {
+    *shown = DisplayErrorMsg(hr, APPMSG_EXITAPP);
+    return false;
+  }
+  return true;
+}
+
 bool CD3DApplication::ReleaseDevice() {
   if (m_device == nullptr) {
     return true;
@@ -205,14 +220,9 @@ HRESULT CD3DApplication::ForceWindowed() {
   CurrentDevice().windowed = true;
   m_windowed = true;
   m_ready = false;
-  InvalidateDeviceObjects();
-  DeleteDeviceObjects();
-  if (!ReleaseDevice()) {
-    return DisplayErrorMsg(D3DAPPERR_NONZEROREFCOUNT, APPMSG_EXITAPP);
-  }
-  const HRESULT hr = Initialize3DEnvironment();
-  if (FAILED(hr)) {
-    return DisplayErrorMsg(hr, APPMSG_EXITAPP);
+  HRESULT shown = S_OK;
+  if (!RebuildEnvironment(&shown)) {
+    return shown;
   }
   m_ready = !m_closed;
   return S_OK;

@@ -100,14 +100,9 @@ HRESULT CD3DApplication::UserSelectNewDevice() {
     return S_OK;  // Cancel, or OK with nothing changed
   }
   m_windowed = CurrentDevice().windowed;
-  InvalidateDeviceObjects();
-  DeleteDeviceObjects();
-  if (!ReleaseDevice()) {
-    return DisplayErrorMsg(D3DAPPERR_NONZEROREFCOUNT, APPMSG_EXITAPP);
-  }
-  const HRESULT hr = Initialize3DEnvironment();
-  if (FAILED(hr)) {
-    return DisplayErrorMsg(hr, APPMSG_EXITAPP);
+  HRESULT shown = S_OK;
+  if (!RebuildEnvironment(&shown)) {
+    return shown;
   }
   return S_OK;
 }

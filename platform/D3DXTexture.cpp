@@ -12,6 +12,7 @@
 #include "platform/PathResolver.h"
 #include "platform/TexelDecode.h"
 #include "platform/TextureImage.h"
+#include "platform/TextureImageScale.h"
 
 #define STB_DXT_IMPLEMENTATION
 #define STB_DXT_STATIC
@@ -286,7 +287,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
         LogErrorMessage("Cannot create a %ux%u texture for %s.", chosen.width, chosen.height, name ? name : "(memory)");
         return hr;
     }
-    hr = FillTexture(tex, image, format, filter, mipFilter, colorKey);
+    hr = FillTextureFromFileImage(tex, image, format, filter, mipFilter, colorKey);
     if (FAILED(hr)) {
         tex->Release();
         return hr;

@@ -231,17 +231,29 @@ HRESULT DeviceBase::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params)
     return S_OK;
 }
 
-HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-    if (!matrix || state >= D3DTS_COUNT) return D3DERR_INVALIDCALL;
+// ---- device state ----
+
+// Stores one state value: while a block records, marks it (mark) and holds the
+// value in the block; otherwise a value equal byte for byte to the current one
+// is skipped, any other one is stored after BeforeStateChange.
+template <class T, class Slot, class Mark>
+HRESULT DeviceBase::ChangeState(const T& value, Slot slot, Mark mark) {
     if (recording_) {
-        recording_->transformMask.set(state);
-        recording_->values.transforms[state] = *matrix;
+        mark(*recording_);
+        slot(recording_->values) = value;
         return S_OK;
     }
-    if (std::memcmp(&state_.transforms[state], matrix, sizeof *matrix) == 0) return S_OK;
+    T& current = slot(state_);
+    if (std::memcmp(&current, &value, sizeof value) == 0) return S_OK;
     BeforeStateChange();
-    state_.transforms[state] = *matrix;
+    current = value;
     return S_OK;
+}
+
+HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    if (!matrix || state >= D3DTS_COUNT) return D3DERR_INVALIDCALL;
+    return ChangeState(*matrix, [state](DeviceState& s) -> D3DMATRIX& { return s.transforms[state]; },
+                       [state](StateBlock& b) { b.transformMask.set(state); });
 }
 
 HRESULT DeviceBase::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
@@ -264,15 +276,8 @@ HRESULT DeviceBase::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
 
 HRESULT DeviceBase::SetViewport(const D3DVIEWPORT8* viewport) {
     if (!viewport) return D3DERR_INVALIDCALL;
-    if (recording_) {
-        recording_->viewport = true;
-        recording_->values.viewport = *viewport;
-        return S_OK;
-    }
-    if (std::memcmp(&state_.viewport, viewport, sizeof *viewport) == 0) return S_OK;
-    BeforeStateChange();
-    state_.viewport = *viewport;
-    return S_OK;
+    return ChangeState(*viewport, [](DeviceState& s) -> D3DVIEWPORT8& { return s.viewport; },
+                       [](StateBlock& b) { b.viewport = true; });
 }
 
 HRESULT DeviceBase::GetViewport(D3DVIEWPORT8* viewport) {
@@ -283,15 +288,8 @@ HRESULT DeviceBase::GetViewport(D3DVIEWPORT8* viewport) {
 
 HRESULT DeviceBase::SetMaterial(const D3DMATERIAL8* material) {
     if (!material) return D3DERR_INVALIDCALL;
-    if (recording_) {
-        recording_->material = true;
-        recording_->values.material = *material;
-        return S_OK;
-    }
-    if (std::memcmp(&state_.material, material, sizeof *material) == 0) return S_OK;
-    BeforeStateChange();
-    state_.material = *material;
-    return S_OK;
+    return ChangeState(*material, [](DeviceState& s) -> D3DMATERIAL8& { return s.material; },
+                       [](StateBlock& b) { b.material = true; });
 }
 
 HRESULT DeviceBase::GetMaterial(D3DMATERIAL8* material) {
@@ -350,15 +348,8 @@ HRESULT DeviceBase::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT DeviceBase::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
-    if (recording_) {
-        recording_->rsMask.set(state);
-        recording_->values.rs[state] = value;
-        return S_OK;
-    }
-    if (state_.rs[state] == value) return S_OK;
-    BeforeStateChange();
-    state_.rs[state] = value;
-    return S_OK;
+    return ChangeState(value, [state](DeviceState& s) -> DWORD& { return s.rs[state]; },
+                       [state](StateBlock& b) { b.rsMask.set(state); });
 }
 
 HRESULT DeviceBase::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
@@ -376,15 +367,8 @@ HRESULT DeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 
 HRESULT DeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     if (stage >= D3DMAXTEXTURESTAGES) return D3DERR_INVALIDCALL;
-    if (recording_) {
-        recording_->textureMask.set(stage);
-        recording_->values.textures[stage] = texture;
-        return S_OK;
-    }
-    if (state_.textures[stage] == texture) return S_OK;
-    BeforeStateChange();
-    state_.textures[stage] = texture;
-    return S_OK;
+    return ChangeState(texture, [stage](DeviceState& s) -> IDirect3DBaseTexture8*& { return s.textures[stage]; },
+                       [stage](StateBlock& b) { b.textureMask.set(stage); });
 }
 
 HRESULT DeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
@@ -395,27 +379,12 @@ HRESULT DeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
 
 HRESULT DeviceBase::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= D3DMAXTEXTURESTAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
-    if (recording_) {
-        recording_->tssMask[stage].set(type);
-        recording_->values.tss[stage][type] = value;
-        return S_OK;
-    }
-    if (state_.tss[stage][type] == value) return S_OK;
-    BeforeStateChange();
-    state_.tss[stage][type] = value;
-    return S_OK;
+    return ChangeState(value, [stage, type](DeviceState& s) -> DWORD& { return s.tss[stage][type]; },
+                       [stage, type](StateBlock& b) { b.tssMask[stage].set(type); });
 }
 
 HRESULT DeviceBase::SetVertexShader(DWORD fvf) {
-    if (recording_) {
-        recording_->fvf = true;
-        recording_->values.fvf = fvf;
-        return S_OK;
-    }
-    if (state_.fvf == fvf) return S_OK;
-    BeforeStateChange();
-    state_.fvf = fvf;
-    return S_OK;
+    return ChangeState(fvf, [](DeviceState& s) -> DWORD& { return s.fvf; }, [](StateBlock& b) { b.fvf = true; });
 }
 
 HRESULT DeviceBase::GetVertexShader(DWORD* fvf) {

@@ -261,6 +261,10 @@ protected:
     D3DDEVICE_CREATION_PARAMETERS creation_;
 
 private:
+    // One state setter's shared path (recording, redundancy check, store).
+    template <class T, class Slot, class Mark>
+    HRESULT ChangeState(const T& value, Slot slot, Mark mark);
+
     StateBlock* recording_ = nullptr;
     std::map<DWORD, std::unique_ptr<StateBlock>> blocks_;
     DWORD nextBlock_ = 1;

@@ -27,6 +27,19 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE t) {
 
 namespace {
 const GLDevice* g_currentDevice = nullptr;  // whose context is current
+
+// The parameters with a zero back-buffer size taken from the window's client
+// area (at least 1 x 1) and an unknown back-buffer format made X8R8G8B8.
+D3DPRESENT_PARAMETERS CompletedPresentParams(D3DPRESENT_PARAMETERS p, NativeWindow& window) {
+    if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
+        int w, h;
+        window.GetClientSize(&w, &h);
+        p.BackBufferWidth = UINT(w > 0 ? w : 1);
+        p.BackBufferHeight = UINT(h > 0 ? h : 1);
+    }
+    if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    return p;
+}
 }  // namespace
 
 void GLDevice::MakeCurrent() {
@@ -75,14 +88,7 @@ bool GLDevice::InitGL(NativeWindow* window, const D3DPRESENT_PARAMETERS& params)
     if (!window || !window->MakeCurrent()) return false;
     window_ = window;
     g_currentDevice = this;
-    present_ = params;
-    if (present_.BackBufferWidth == 0 || present_.BackBufferHeight == 0) {
-        int w, h;
-        window->GetClientSize(&w, &h);
-        present_.BackBufferWidth = UINT(w > 0 ? w : 1);
-        present_.BackBufferHeight = UINT(h > 0 ? h : 1);
-    }
-    if (present_.BackBufferFormat == D3DFMT_UNKNOWN) present_.BackBufferFormat = D3DFMT_X8R8G8B8;
+    present_ = CompletedPresentParams(params, *window);
     GLint maxTex = 4096;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     caps_.MaxTextureWidth = caps_.MaxTextureHeight = DWORD(maxTex < 8192 ? maxTex : 8192);
@@ -188,14 +194,7 @@ HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     MakeCurrent();
     if (!params) return D3DERR_INVALIDCALL;
     Flush();
-    D3DPRESENT_PARAMETERS p = *params;
-    if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
-        int w, h;
-        window_->GetClientSize(&w, &h);
-        p.BackBufferWidth = UINT(w > 0 ? w : 1);
-        p.BackBufferHeight = UINT(h > 0 ? h : 1);
-    }
-    if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    const D3DPRESENT_PARAMETERS p = CompletedPresentParams(*params, *window_);
     const HRESULT hr = ResetState(p);
     if (FAILED(hr)) return hr;
     if (!window_->MakeCurrent()) return D3DERR_DEVICELOST;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/D3D8Interfaces.h"
+#include "platform/DeviceBase.h"
 #include "platform/ImageDecode.h"
 #include "platform/TexelDecode.h"
 #include "platform/TexelEncode.h"
@@ -227,6 +228,13 @@ HRESULT FillTextureFromFileImage(IDirect3DTexture8* texture, const TextureImage&
         if (FAILED(texture->GetLevelDesc(i, &desc)) || desc.Width != built.levels[i].width ||
             desc.Height != built.levels[i].height)
             return D3DXERR_INVALIDDATA;
+        // Render targets cannot be locked: their levels are written whole.
+        auto* memory = dynamic_cast<MemoryTexture*>(texture);
+        if (memory && memory->IsRenderTarget()) {
+            const HRESULT hr = memory->WriteLevel(i, built.levels[i].bytes.data(), built.levels[i].pitch);
+            if (FAILED(hr)) return hr;
+            continue;
+        }
         D3DLOCKED_RECT rect;
         const HRESULT hr = texture->LockRect(i, &rect, nullptr, 0);
         if (FAILED(hr)) return hr;

@@ -69,7 +69,8 @@ class IDirect3DTexture8;
 
 // Fills every level of `texture` (its level-0 size, its level count and the
 // format it was created with, which must be `format`) from the file image, as
-// BuildTextureLevels makes them. D3DXERR_INVALIDDATA when the levels cannot be
+// BuildTextureLevels makes them (render-target textures of the device, which
+// cannot be locked, through their whole-level write). D3DXERR_INVALIDDATA when the levels cannot be
 // made or a level's size or format does not match the texture's; the
 // texture's error when a lock fails. S_OK otherwise.
 HRESULT FillTextureFromFileImage(IDirect3DTexture8* texture, const TextureImage& file, D3DFORMAT format,

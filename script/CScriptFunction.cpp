@@ -35,19 +35,10 @@ inline CScriptVarBase& OperandValue(const ScriptOperand& o, const CScript* self,
     return v ? *v : NoneValue();
 }
 
-inline bool FastCompareInt(int32_t a, int32_t b, int32_t op) {
-    switch (op) {
-    case OP_EQUAL: return a == b;
-    case OP_NOT_EQUAL: return a != b;
-    case OP_GREATER: return a > b;
-    case OP_LESS: return a < b;
-    case OP_LESS_EQUAL: return a <= b;
-    case OP_GREATER_EQUAL: return a >= b;
-    default: return false;
-    }
-}
-
-inline bool CompareFloats(float a, float b, int32_t op) {
+// Compares two numbers of one kind by a comparison operator; false for any
+// other operator.
+template <class T>
+inline bool CompareNumbers(T a, T b, int32_t op) {
     switch (op) {
     case OP_EQUAL: return a == b;
     case OP_NOT_EQUAL: return a != b;
@@ -311,9 +302,9 @@ template <ScriptVarType Type>
 inline bool TypedCompare(CScriptVarBase& a, CScriptVarBase& b, int32_t op) {
     if (a.GetType() != Type || b.GetType() != Type) return a.Compare(b, op);
     if constexpr (Type == VAR_INT)
-        return FastCompareInt(a.RawInt(), b.RawInt(), op);
+        return CompareNumbers<int32_t>(a.RawInt(), b.RawInt(), op);
     else
-        return CompareFloats(a.RawFloat(), b.RawFloat(), op);
+        return CompareNumbers<float>(a.RawFloat(), b.RawFloat(), op);
 }
 
 }  // namespace

@@ -140,31 +140,22 @@ bool CTerrain::FindBlock(float x, float z, bool clampFarEdge, int* block) const 
 float CTerrain::GetGroundHeight(float x, float z) const {
     int block = 0;
     if (!FindBlock(x, z, true, &block)) return 0.0f;
-    const TerrainVertex* v = &m_vertices[static_cast<size_t>(block) * 6];
-    const D3DXVECTOR3 top(x, 200.0f, z), bottom(x, -200.0f, z);
-    const D3DXVECTOR3 a = Position(v[0]), b = Position(v[1]), c = Position(v[2]), d = Position(v[5]);
-    D3DXPLANE plane;
-    D3DXVECTOR3 hit;
-    // Triangle A's plane is only made for a point inside A from above.
-    if (InsideFromAbove(top, a, b, c)) {
-        D3DXPlaneFromPoints(&plane, &a, &b, &c);
-        if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) {
-            return hit.y;
-        }
-    }
-    D3DXPlaneFromPoints(&plane, &a, &c, &d);
-    if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) == nullptr) return 0.0f;
-    return hit.y;
+    return BlockHeight(block, x, z, -200.0f, nullptr);
 }
 
 float CTerrain::GetHeightAndNormal(float x, float z, D3DXVECTOR3* normal) const {
     int block = 0;
     if (!FindBlock(x, z, false, &block)) return 0.0f;
+    return BlockHeight(block, x, z, -1.0f, normal);
+}
+
+float CTerrain::BlockHeight(int block, float x, float z, float bottomY, D3DXVECTOR3* normal) const {
     const TerrainVertex* v = &m_vertices[static_cast<size_t>(block) * 6];
-    const D3DXVECTOR3 top(x, 200.0f, z), bottom(x, -1.0f, z);
+    const D3DXVECTOR3 top(x, 200.0f, z), bottom(x, bottomY, z);
     const D3DXVECTOR3 a = Position(v[0]), b = Position(v[1]), c = Position(v[2]), d = Position(v[5]);
     D3DXPLANE plane;
     D3DXVECTOR3 hit;
+    // Triangle A's plane is only made for a point inside A from above.
     if (InsideFromAbove(top, a, b, c)) {
         D3DXPlaneFromPoints(&plane, &a, &b, &c);
         if (D3DXPlaneIntersectLine(&hit, &plane, &top, &bottom) != nullptr && InsideFromAbove(hit, a, b, c)) {

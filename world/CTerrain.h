@@ -67,6 +67,11 @@ private:
     D3DXVECTOR3 CornerNormal(int cx, int cz) const;
     int TruncatedHeight(int cx, int cz) const;
     bool FindBlock(float x, float z, bool clampFarEdge, int* block) const;
+    // The height where the vertical line from y 200 down to bottomY meets
+    // the block's triangles (the first one when the point lies inside it from
+    // above, else the second); 0 when it misses. Gives the plane's normal when
+    // normal is not null.
+    float BlockHeight(int block, float x, float z, float bottomY, D3DXVECTOR3* normal) const;
     IDirect3DTexture8* ResolveTexture(int id, const char* missingFormat);
     void DrawBlocks();
     void DrawWireframe();

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "core/EngineGlobals.h"
 #include "platform/PixelHarness.h"
 #include "platform/RecordingDevice.h"
@@ -194,28 +196,16 @@ BENCHMARK(BM_LoadModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RayCheck5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteVisuals10000)->Unit(benchmark::kMillisecond);
 
-// Prints each result's ratio against its target after the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const double t = r.GetAdjustedRealTime();
-            const std::string name = r.benchmark_name();
-            double ratio = 0;
-            if (name.find("DrawAnimated") != std::string::npos) ratio = t / kFrameTargetMs;
-            else if (name.find("LoadModels") != std::string::npos) ratio = t / kLoadTargetMs;
-            else if (name.find("RayCheck") != std::string::npos) ratio = t / kRayTargetUs;
-            else if (name.find("DeleteVisuals") != std::string::npos) ratio = t / kDeleteVisualsTargetMs;
-            GetOutputStream() << "  ratio to target " << name << ": " << ratio << "\n";
-        }
-    }
-};
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+// A run's ratio against its target (0 for a run without one).
+std::optional<double> RatioToTarget(const benchmark::BenchmarkReporter::Run& r) {
+    const double t = r.GetAdjustedRealTime();
+    const std::string name = r.benchmark_name();
+    double ratio = 0;
+    if (name.find("DrawAnimated") != std::string::npos) ratio = t / kFrameTargetMs;
+    else if (name.find("LoadModels") != std::string::npos) ratio = t / kLoadTargetMs;
+    else if (name.find("RayCheck") != std::string::npos) ratio = t / kRayTargetUs;
+    else if (name.find("DeleteVisuals") != std::string::npos) ratio = t / kDeleteVisualsTargetMs;
+    return ratio;
 }
+
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv, RatioToTarget); }

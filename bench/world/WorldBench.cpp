@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "core/CThingList.h"
 #include "core/EngineGlobals.h"
 #include "platform/PixelHarness.h"
@@ -209,38 +211,27 @@ BENCHMARK(BM_TerrainFrameIdeal256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerrainFrame256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadItem100k)->Unit(benchmark::kMillisecond);
 
-// Prints each result's ratio against its target after the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const double t = r.GetAdjustedRealTime();
-            const std::string name = r.benchmark_name();
-            double ratio = 0;
-            if (name.find("ZoneLoad") != std::string::npos) {
-                const int size = std::stoi(name.substr(name.find('/') + 1));
-                ratio = t / (kLoadTargetMs * (size * size) / (256.0 * 256.0));
-            } else if (name.find("1M") != std::string::npos) {
-                ratio = t / kQueryTargetMs;
-            } else if (name.find("TerrainFrameIdeal") != std::string::npos) {
-                g_idealTerrainMs = t;
-                continue;
-            } else if (name.find("TerrainFrame") != std::string::npos) {
-                ratio = g_idealTerrainMs > 0 ? t / g_idealTerrainMs / kTerrainRatioTarget : 0;
-            } else if (name.find("ReadItem") != std::string::npos) {
-                ratio = t / kReadItemTargetMs;
-            }
-            GetOutputStream() << "  ratio to target " << name << ": " << ratio << "\n";
-        }
+// A run's ratio against its target (0 for a run without one); the ideal
+// terrain frame is kept as the real one's measure and has no line.
+std::optional<double> RatioToTarget(const benchmark::BenchmarkReporter::Run& r) {
+    if (r.error_occurred) return std::nullopt;
+    const double t = r.GetAdjustedRealTime();
+    const std::string name = r.benchmark_name();
+    double ratio = 0;
+    if (name.find("ZoneLoad") != std::string::npos) {
+        const int size = std::stoi(name.substr(name.find('/') + 1));
+        ratio = t / (kLoadTargetMs * (size * size) / (256.0 * 256.0));
+    } else if (name.find("1M") != std::string::npos) {
+        ratio = t / kQueryTargetMs;
+    } else if (name.find("TerrainFrameIdeal") != std::string::npos) {
+        g_idealTerrainMs = t;
+        return std::nullopt;
+    } else if (name.find("TerrainFrame") != std::string::npos) {
+        ratio = g_idealTerrainMs > 0 ? t / g_idealTerrainMs / kTerrainRatioTarget : 0;
+    } else if (name.find("ReadItem") != std::string::npos) {
+        ratio = t / kReadItemTargetMs;
     }
-};
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return ratio;
 }
+
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv, RatioToTarget); }

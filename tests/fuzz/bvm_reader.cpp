@@ -5,6 +5,7 @@
 
 #include "resources/CBvmModelData.h"
 #include "tools/BvmWriter.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ BvmWriterModel Seed() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(data, size);
     static const std::vector<uint8_t> seed = EncodeBvm(Seed());
-    std::vector<uint8_t> mixed = seed;
-    for (size_t i = 0; i < size && i < mixed.size(); ++i) mixed[i] ^= data[i];
-    if (size > mixed.size()) mixed.insert(mixed.end(), data + mixed.size(), data + size);
+    const std::vector<uint8_t> mixed = fuzz::XorOverSeed(seed, data, size);
     Check(mixed.data(), mixed.size());
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "tools/ItemFileWriter.h"
 #include "world/CItemDatabase.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ std::vector<uint8_t> Seed() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(data, size);
     static const std::vector<uint8_t> seed = Seed();
-    std::vector<uint8_t> mixed = seed;
-    for (size_t i = 0; i < size && i < mixed.size(); ++i) mixed[i] ^= data[i];
-    if (size > mixed.size()) mixed.insert(mixed.end(), data + mixed.size(), data + size);
+    const std::vector<uint8_t> mixed = fuzz::XorOverSeed(seed, data, size);
     Check(mixed.data(), mixed.size());
     return 0;
 }

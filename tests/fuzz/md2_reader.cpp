@@ -6,6 +6,7 @@
 
 #include "resources/CMd2Reader.h"
 #include "tools/Md2Writer.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ void Check(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(data, size);
     static const std::vector<uint8_t> seed = EncodeMd2(MakeMd2Quad({"run1", "run2", "run3", "jump1", "end1"}));
-    std::vector<uint8_t> mixed = seed;
-    for (size_t i = 0; i < size && i < mixed.size(); ++i) mixed[i] ^= data[i];
-    if (size > mixed.size()) mixed.insert(mixed.end(), data + mixed.size(), data + size);
+    const std::vector<uint8_t> mixed = fuzz::XorOverSeed(seed, data, size);
     Check(mixed.data(), mixed.size());
     return 0;
 }

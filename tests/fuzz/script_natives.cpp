@@ -8,34 +8,16 @@
 
 #include "core/CThingList.h"
 #include "core/EngineGlobals.h"
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
 #include "script/CScript.h"
 #include "script/CScriptEngine.h"
 #include "scriptlib/EngineScriptFunctions.h"
 #include "world/CCamera.h"
 #include "world/CEntItem.h"
-
-namespace {
-
-void Quiet(void*, const char*) {}
-
-platform::ManualClock& Clock() {
-    static platform::ManualClock clock;
-    return clock;
-}
-
-}  // namespace
+#include "tests/fuzz/ScriptFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool setUp = [] {
-        SetDebugOutputSink(Quiet, nullptr);
-        platform::SetClockForTesting(&Clock());
-        return true;
-    }();
-    (void)setUp;
-    std::string bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(data), size);
+    platform::ManualClock& clock = fuzz::QuietScriptClock();
+    const std::string bytes = fuzz::Utf16ScriptBytes(data, size);
 
     const EngineGlobals saved = g_engine;
     {
@@ -57,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             engine.RunFunction(index, "MAIN");
             engine.RunFunction(index, "ONCREATE");
             for (int round = 0; round < 3 && !engine.StepsExhausted(); ++round) {
-                Clock().AdvanceMs(1000);
+                clock.AdvanceMs(1000);
                 list.ThinkAll();
                 if (CScript* s = engine.PeekScript(index)) s->PollWait();
             }

@@ -4,32 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
 #include "script/CScript.h"
 #include "script/CScriptEngine.h"
-
-namespace {
-
-void Quiet(void*, const char*) {}
-
-// A time source that only moves when told to, so waits end by the fuzzer.
-platform::ManualClock& Clock() {
-    static platform::ManualClock clock;
-    return clock;
-}
-
-}  // namespace
+#include "tests/fuzz/ScriptFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool setUp = [] {
-        SetDebugOutputSink(Quiet, nullptr);
-        platform::SetClockForTesting(&Clock());
-        return true;
-    }();
-    (void)setUp;
-    std::string bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(data), size);
+    platform::ManualClock& clock = fuzz::QuietScriptClock();
+    const std::string bytes = fuzz::Utf16ScriptBytes(data, size);
 
     CScriptEngine engine;
     engine.SetStepLimit(5000);
@@ -41,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.RunFunction(index, "MAIN");
     engine.RunFunction(twin, "ONCREATE");
     for (int round = 0; round < 4 && !engine.StepsExhausted(); ++round) {
-        Clock().AdvanceMs(1000);
+        clock.AdvanceMs(1000);
         if (CScript* s = engine.PeekScript(index)) s->PollWait();
         if (CScript* s = engine.PeekScript(twin)) s->Resume();
     }

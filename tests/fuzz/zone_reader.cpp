@@ -14,6 +14,7 @@
 #include "world/CBuildingManager.h"
 #include "world/CTerrain.h"
 #include "world/CZone.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ std::vector<uint8_t> Seed() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(data, size);
     static const std::vector<uint8_t> seed = Seed();
-    std::vector<uint8_t> mixed = seed;
-    for (size_t i = 0; i < size && i < mixed.size(); ++i) mixed[i] ^= data[i];
-    if (size > mixed.size()) mixed.insert(mixed.end(), data + mixed.size(), data + size);
+    const std::vector<uint8_t> mixed = fuzz::XorOverSeed(seed, data, size);
     Check(mixed.data(), mixed.size());
     return 0;
 }

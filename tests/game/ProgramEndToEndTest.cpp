@@ -2,23 +2,17 @@
 // driver), started on a fixture folder with -DEBUG for a bounded number of
 // frames; its exit status, debug.txt and written files are checked.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tools/DemoBuilder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,51 +20,17 @@ namespace {
 #define RULVAN_PROGRAM ""
 #endif
 
-struct RunResult {
-  bool finished = false;  // ended on its own within the time bound
-  int status = -1;        // exit status
-};
-
 // Copies the program into the folder (it runs from its own folder) and runs
 // it there with the arguments, killing it after the time bound.
-RunResult RunProgram(const TempFolder& folder, const std::vector<std::string>& args, int frames,
-                     int timeoutSeconds = 90) {
+ChildResult RunProgram(const TempFolder& folder, const std::vector<std::string>& args, int frames,
+                       int timeoutSeconds = 90) {
   const std::string program = folder.File("rulvan");
   std::filesystem::copy_file(RULVAN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
   chmod(program.c_str(), 0755);
   std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                   "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
-        entry.rfind("RULVAN_", 0) != 0) {
-      env.push_back(entry);
-    }
-  }
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
-    return result;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return result;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  result.finished = WIFEXITED(status);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  for (const std::string& e : EnvironmentWithout({"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "RULVAN_"})) env.push_back(e);
+  return RunChild(program, args, env, timeoutSeconds);
 }
 
 // The texts of the log lines (after "MM-dd h:mm tt:").
@@ -98,7 +58,7 @@ TEST(ProgramEndToEndTest, RunsHeadlessInDebugModeAndExitsCleanly) {
   TempFolder folder;
   BuildFixture(folder);
   folder.Write("debug.txt", "an old log line\r\n");
-  const RunResult run = RunProgram(folder, {"-DEBUG"}, 40);
+  const ChildResult run = RunProgram(folder, {"-DEBUG"}, 40);
   ASSERT_TRUE(run.finished) << "the program did not end by itself";
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> texts = LogTexts(folder.Read("debug.txt"));
@@ -125,7 +85,7 @@ TEST(ProgramEndToEndTest, AMissingTextureListEndsWithStatusOne) {
   TempFolder folder;
   BuildFixture(folder);
   std::filesystem::remove(folder.File("data/textures.txt"));
-  const RunResult run = RunProgram(folder, {"-debug"}, 40);
+  const ChildResult run = RunProgram(folder, {"-debug"}, 40);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> texts = LogTexts(folder.Read("debug.txt"));
@@ -140,7 +100,7 @@ TEST(ProgramEndToEndTest, AMissingTextureListEndsWithStatusOne) {
 TEST(ProgramEndToEndTest, WithoutDebugNoLogFileIsWritten) {
   TempFolder folder;
   BuildFixture(folder);
-  const RunResult run = RunProgram(folder, {}, 5);
+  const ChildResult run = RunProgram(folder, {}, 5);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(folder.Exists("debug.txt"));

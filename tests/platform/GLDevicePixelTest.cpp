@@ -46,6 +46,21 @@ protected:
         ASSERT_EQ(S_OK, d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(ScreenVertex)));
     }
 
+    // Sets a square perspective camera at eye looking at the origin (y up)
+    // and an identity world; returns view times projection.
+    D3DXMATRIX LookAtOrigin(float fovY, float zNear, float zFar, const D3DXVECTOR3& eye) {
+        D3DXMATRIX proj, view, world, vp;
+        D3DXMatrixPerspectiveFovLH(&proj, fovY, 1.0f, zNear, zFar);
+        const D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixTranslation(&world, 0, 0, 0);
+        d->SetTransform(D3DTS_PROJECTION, &proj);
+        d->SetTransform(D3DTS_VIEW, &view);
+        d->SetTransform(D3DTS_WORLD, &world);
+        D3DXMatrixMultiply(&vp, &view, &proj);
+        return vp;
+    }
+
     IDirect3DTexture8* SolidTexture(D3DFORMAT format, uint32_t texel, UINT size = 4) {
         IDirect3DTexture8* t = nullptr;
         EXPECT_EQ(S_OK, d->CreateTexture(size, size, 1, 0, format, D3DPOOL_MANAGED, &t));
@@ -174,14 +189,7 @@ TEST_F(GLDevicePixel, BlendFactors) {
 
 // A lit, fogged, alpha-tested and blended quad in a perspective view.
 TEST_F(GLDevicePixel, LitFoggedQuad) {
-    D3DXMATRIX proj, view, world;
-    D3DXMatrixPerspectiveFovLH(&proj, 3.14159265f / 4, 1.0f, 0.1f, 100.0f);
-    const D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixTranslation(&world, 0, 0, 0);
-    d->SetTransform(D3DTS_PROJECTION, &proj);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_WORLD, &world);
+    LookAtOrigin(3.14159265f / 4, 0.1f, 100.0f, D3DXVECTOR3(0, 0, -5));
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
     d->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
     D3DLIGHT8 light;
@@ -236,14 +244,7 @@ TEST_F(GLDevicePixel, LitFoggedQuad) {
 }
 
 TEST_F(GLDevicePixel, PointLightAttenuationAndRange) {
-    D3DXMATRIX proj, view, world;
-    D3DXMatrixPerspectiveFovLH(&proj, 3.14159265f / 4, 1.0f, 0.1f, 100.0f);
-    const D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixTranslation(&world, 0, 0, 0);
-    d->SetTransform(D3DTS_PROJECTION, &proj);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_WORLD, &world);
+    LookAtOrigin(3.14159265f / 4, 0.1f, 100.0f, D3DXVECTOR3(0, 0, -5));
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
     D3DLIGHT8 light;
     light.Type = D3DLIGHT_POINT;
@@ -292,15 +293,7 @@ TEST_F(GLDevicePixel, PointLightAttenuationAndRange) {
 // A point projected through the left-handed perspective lands where the
 // math functions put it.
 TEST_F(GLDevicePixel, ProjectionMatchesTheMathFunctions) {
-    D3DXMATRIX proj, view, world, vp;
-    D3DXMatrixPerspectiveFovLH(&proj, 3.14159265f / 3, 1.0f, 1.0f, 50.0f);
-    const D3DXVECTOR3 eye(2, 1, -6), at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixTranslation(&world, 0, 0, 0);
-    d->SetTransform(D3DTS_PROJECTION, &proj);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_WORLD, &world);
-    D3DXMatrixMultiply(&vp, &view, &proj);
+    const D3DXMATRIX vp = LookAtOrigin(3.14159265f / 3, 1.0f, 50.0f, D3DXVECTOR3(2, 1, -6));
     d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     struct V {

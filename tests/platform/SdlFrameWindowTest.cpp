@@ -147,22 +147,30 @@ namespace {
 
 uint32_t Rgb(uint32_t argb) { return argb & 0x00FFFFFFu; }
 
-TEST(SdlFrameWindowTest, TheMenuBarIsDrawnAboveThePresentedPicture) {
-  std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 200, 150);
-  ASSERT_NE(window, nullptr);
+// A windowed 200 x 150 device presenting into the window; the caller releases
+// both objects.
+void CreateWindowedDevice(IFrameWindow& window, IDirect3D8** d3dOut, IDirect3DDevice8** deviceOut) {
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
   ASSERT_NE(d3d, nullptr);
+  *d3dOut = d3d;
   D3DPRESENT_PARAMETERS params;
   params.Windowed = 1;
   params.BackBufferWidth = 200;
   params.BackBufferHeight = 150;
   params.BackBufferFormat = D3DFMT_X8R8G8B8;
   params.BackBufferCount = 1;
-  params.hDeviceWindow = window->Native();
-  IDirect3DDevice8* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->Native(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                              &device),
+  params.hDeviceWindow = window.Native();
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Native(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
+                              deviceOut),
             S_OK);
+}
+
+TEST(SdlFrameWindowTest, TheMenuBarIsDrawnAboveThePresentedPicture) {
+  std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 200, 150);
+  ASSERT_NE(window, nullptr);
+  IDirect3D8* d3d = nullptr;
+  IDirect3DDevice8* device = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(*window, &d3d, &device));
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
   std::vector<uint32_t> pixels;
   int w = 0;
@@ -205,19 +213,9 @@ std::vector<WindowMessage> PresentFrames(IFrameWindow& window, IDirect3DDevice8*
 TEST(SdlFrameWindowTest, AnOpenFileMenuIsAMenuLoopThatKeepsThePictureLive) {
   std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 200, 150);
   ASSERT_NE(window, nullptr);
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  ASSERT_NE(d3d, nullptr);
-  D3DPRESENT_PARAMETERS params;
-  params.Windowed = 1;
-  params.BackBufferWidth = 200;
-  params.BackBufferHeight = 150;
-  params.BackBufferFormat = D3DFMT_X8R8G8B8;
-  params.BackBufferCount = 1;
-  params.hDeviceWindow = window->Native();
+  IDirect3D8* d3d = nullptr;
   IDirect3DDevice8* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->Native(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                              &device),
-            S_OK);
+  ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(*window, &d3d, &device));
   PresentFrames(*window, device, 2);
   PushTestMouseClick(*window->Native(), 15, 8);  // "File" on the bar
   std::vector<WindowMessage> opened = PresentFrames(*window, device, 6);

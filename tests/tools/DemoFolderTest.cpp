@@ -3,26 +3,20 @@
 // the real program, run headless on it with -DEBUG for a bounded number of
 // frames, loads the town and runs every creature's script without an error.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resources/CBvmModelData.h"
 #include "resources/CMd2Reader.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tools/DemoBuilder.h"
 #include "tools/DemoWorldModels.h"
-
-extern char** environ;
 
 namespace {
 
@@ -98,29 +92,10 @@ bool RunProgram(const TempFolder& folder, int frames, int* status) {
   chmod(program.c_str(), 0755);
   std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                   "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("SDL_", 0) != 0 && entry.rfind("RULVAN_", 0) != 0) env.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string debug = "-DEBUG";
-  char* argv[] = {const_cast<char*>(program.c_str()), debug.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-  int raw = 0;
-  while (waitpid(pid, &raw, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return WIFEXITED(raw);
+  for (const std::string& e : EnvironmentWithout({"SDL_", "RULVAN_"})) env.push_back(e);
+  const ChildResult run = RunChild(program, {"-DEBUG"}, env, 150);
+  *status = run.status;
+  return run.finished;
 }
 
 // The texts of the log's lines, after the time stamp ("MM-dd h:mm tt:").

@@ -15,18 +15,27 @@
 
 namespace {
 
+// Points the engine at the harness's device (a 64 x 64 back buffer) and a
+// new resource manager, with culling and depth testing off; the caller
+// deletes the manager.
+CManager* UseHarness(PixelHarness& harness) {
+    auto* manager = new CManager();
+    g_engine.device = harness.Device();
+    g_engine.resourceManager = manager;
+    g_engine.engineRunning = true;
+    g_engine.backBufferWidth = g_engine.backBufferHeight = 64;
+    IDirect3DDevice8* d = harness.Device();
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetRenderState(D3DRS_ZENABLE, 0);
+    return manager;
+}
+
 TEST(CEntPixels, EntityOnTheTerrainThroughTheCamera) {
     auto harness = PixelHarness::Create(64, 64);
     if (!harness) GTEST_SKIP() << "no GL context";
     EntTestZone w;
-    auto* manager = new CManager();
-    g_engine.device = harness->Device();
-    g_engine.resourceManager = manager;
-    g_engine.engineRunning = true;
-    g_engine.backBufferWidth = g_engine.backBufferHeight = 64;
+    CManager* manager = UseHarness(*harness);
     IDirect3DDevice8* d = harness->Device();
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    d->SetRenderState(D3DRS_ZENABLE, 0);
 
     auto* camera = new CCamera;
     w.scope.List().AddThing(camera);
@@ -69,14 +78,8 @@ TEST(CEntPixels, LitMeshOnTheTerrainFromAbove) {
     if (!harness) GTEST_SKIP() << "no GL context";
     EntTestZone w;
     TempFolder dir;
-    auto* manager = new CManager();
-    g_engine.device = harness->Device();
-    g_engine.resourceManager = manager;
-    g_engine.engineRunning = true;
-    g_engine.backBufferWidth = g_engine.backBufferHeight = 64;
+    CManager* manager = UseHarness(*harness);
     IDirect3DDevice8* d = harness->Device();
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    d->SetRenderState(D3DRS_ZENABLE, 0);
     d->SetRenderState(D3DRS_LIGHTING, 1);
     d->SetRenderState(D3DRS_AMBIENT, 0);
     d->SetRenderState(D3DRS_NORMALIZENORMALS, 1);  // as the application sets it
