@@ -17,4 +17,14 @@ inline std::vector<uint8_t> XorOverSeed(const std::vector<uint8_t>& seed, const 
     return mixed;
 }
 
+// Runs check on the raw input, then on the input XOR-ed over the seed, so
+// short inputs also reach the fields deep inside a valid file.
+template <class Check>
+int CheckRawAndOverSeed(Check check, const std::vector<uint8_t>& seed, const uint8_t* data, size_t size) {
+    check(data, size);
+    const std::vector<uint8_t> mixed = XorOverSeed(seed, data, size);
+    check(mixed.data(), mixed.size());
+    return 0;
+}
+
 }  // namespace fuzz

@@ -35,9 +35,6 @@ BvmWriterModel Seed() {
 
 // The input is read as it is, and also XOR-ed over a valid model.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Check(data, size);
     static const std::vector<uint8_t> seed = EncodeBvm(Seed());
-    const std::vector<uint8_t> mixed = fuzz::XorOverSeed(seed, data, size);
-    Check(mixed.data(), mixed.size());
-    return 0;
+    return fuzz::CheckRawAndOverSeed(Check, seed, data, size);
 }

@@ -31,9 +31,6 @@ void Check(const uint8_t* data, size_t size) {
 // The input is read as it is, and also XOR-ed over a valid model (its first
 // bytes), so short inputs reach every field of a well-formed file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Check(data, size);
     static const std::vector<uint8_t> seed = EncodeMd2(MakeMd2Quad({"run1", "run2", "run3", "jump1", "end1"}));
-    const std::vector<uint8_t> mixed = fuzz::XorOverSeed(seed, data, size);
-    Check(mixed.data(), mixed.size());
-    return 0;
+    return fuzz::CheckRawAndOverSeed(Check, seed, data, size);
 }

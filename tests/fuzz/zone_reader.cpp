@@ -51,9 +51,6 @@ std::vector<uint8_t> Seed() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Check(data, size);
     static const std::vector<uint8_t> seed = Seed();
-    const std::vector<uint8_t> mixed = fuzz::XorOverSeed(seed, data, size);
-    Check(mixed.data(), mixed.size());
-    return 0;
+    return fuzz::CheckRawAndOverSeed(Check, seed, data, size);
 }
