@@ -283,7 +283,7 @@ TEST(CEntPhysics, CameraPassesOverLowBlockedTiles) {
     EXPECT_EQ(low.x, 0.0f);
 }
 
-TEST(CEntPhysics, CameraLockUpIsLoggedAfterTenTries) {
+TEST(CEntPhysics, CameraMovingIntoACornerEndsFreeWithoutALockUp) {
     EntTestZone w;
     const float t = w.Tile();
     w.Block(4, 4);
