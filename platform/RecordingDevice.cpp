@@ -348,7 +348,7 @@ HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL8* material) {
     return DeviceBase::SetMaterial(material);
 }
 HRESULT RecordingDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
-    Record(DeviceCall::SetLight, index, light ? light->Type : 0);
+    Record(DeviceCall::SetLight, index, light ? DWORD(light->Type) : 0u);
     return DeviceBase::SetLight(index, light);
 }
 HRESULT RecordingDevice::LightEnable(DWORD index, BOOL enable) {
