@@ -33,6 +33,18 @@ HRESULT TrackedObject::GetDeviceRef(IDirect3DDevice8** device) const {
 
 // ---- vertex and index buffers ----
 
+namespace {
+// The bytes a buffer lock covers: size 0 means from offset to the end. False
+// when the range does not lie inside the buffer.
+bool LockRange(UINT offset, UINT& size, size_t total) {
+    if (size == 0) {
+        if (offset > total) return false;
+        size = UINT(total - offset);
+    }
+    return uint64_t(offset) + size <= total;
+}
+}  // namespace
+
 MemoryVertexBuffer::MemoryVertexBuffer(std::shared_ptr<DeviceTracker> tracker, UINT length, DWORD usage, DWORD fvf,
                                        D3DPOOL pool)
     : TrackedObject(std::move(tracker), pool), bytes_(length), usage_(usage), fvf_(fvf) {}
@@ -40,12 +52,7 @@ MemoryVertexBuffer::MemoryVertexBuffer(std::shared_ptr<DeviceTracker> tracker, U
 MemoryVertexBuffer::~MemoryVertexBuffer() { Unbind(static_cast<IDirect3DVertexBuffer8*>(this)); }
 
 HRESULT MemoryVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    if (!data || locked_) return D3DERR_INVALIDCALL;
-    if (size == 0) {
-        if (offset > bytes_.size()) return D3DERR_INVALIDCALL;
-        size = UINT(bytes_.size()) - offset;
-    }
-    if (uint64_t(offset) + size > bytes_.size()) return D3DERR_INVALIDCALL;
+    if (!data || locked_ || !LockRange(offset, size, bytes_.size())) return D3DERR_INVALIDCALL;
     if (Device()) Device()->BeforeObjectLock();
     locked_ = true;
     lockOffset_ = offset;
@@ -76,12 +83,7 @@ MemoryIndexBuffer::MemoryIndexBuffer(std::shared_ptr<DeviceTracker> tracker, UIN
 MemoryIndexBuffer::~MemoryIndexBuffer() { Unbind(static_cast<IDirect3DIndexBuffer8*>(this)); }
 
 HRESULT MemoryIndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    if (!data || locked_) return D3DERR_INVALIDCALL;
-    if (size == 0) {
-        if (offset > bytes_.size()) return D3DERR_INVALIDCALL;
-        size = UINT(bytes_.size()) - offset;
-    }
-    if (uint64_t(offset) + size > bytes_.size()) return D3DERR_INVALIDCALL;
+    if (!data || locked_ || !LockRange(offset, size, bytes_.size())) return D3DERR_INVALIDCALL;
     if (Device()) Device()->BeforeObjectLock();
     locked_ = true;
     *data = bytes_.data() + offset;
