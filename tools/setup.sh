@@ -5,7 +5,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-jobs=$(nproc)
+jobs=${ENGINE_JOBS:-$(nproc)}
 
 install_missing() {
   local missing=()
