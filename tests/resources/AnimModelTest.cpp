@@ -132,7 +132,7 @@ TEST(BvmResource, KeyFramesAndCounts) {
     EXPECT_EQ(r->GetFrameCount(0), 7);  // the record's own count
     struct Case {
         int frame, mode, current, next;
-    } cases[] = {{3, 0, 5, 2}, {0, 0, 2, 3}, {0, 1, 2, 5}, {2, 1, 4, 3}, {6, 0, 5, 2}, {-9, 0, 2, 3}};
+    } cases[] = {{3, 0, 5, 2}, {0, 0, 2, 3}, {0, 1, 2, 5}, {2, 1, 4, 3}, {6, 0, 5, 2}, {-9, 0, 0, 1}, {-9, 1, 0, 5}};
     for (const auto& c : cases) {
         int k = -1, n = -1;
         ASSERT_TRUE(r->KeyFrames(0, c.frame, c.mode, k, n));
@@ -143,6 +143,31 @@ TEST(BvmResource, KeyFramesAndCounts) {
     EXPECT_EQ(r->GetFrameCount(1), 0);
     EXPECT_TRUE(log.HasError("Anim 1 is out of range in BVM file."));
     EXPECT_EQ(r->FindAnim("WALK"), 0);
+}
+
+// A frame count reaching past the animation's end draws the model's later
+// frames; only the model's own last frame bounds the key frame.
+TEST(BvmResource, FramesPastTheEndOfTheAnimationAreTheModelsLaterFrames) {
+    ResourceTestScope s;
+    TempFolder dir;
+    BvmWriterModel m = MakeBvmTriangle(10);
+    m.anims = {{"WALK", 2, 5, 8}};
+    auto* r = LoadModel<CResourceBVM>(s, kResourceBVM, dir.Write("m.bvm", Bytes(EncodeBvm(m))));
+    EXPECT_EQ(r->GetFrameCount(0), 8);
+    struct Case {
+        int frame, mode, current, next;
+    } cases[] = {{3, 0, 5, 2}, {4, 0, 6, 2}, {7, 0, 9, 2}, {8, 0, 9, 2}, {4, 1, 6, 5}, {40, 1, 9, 8}};
+    for (const auto& c : cases) {
+        int k = -1, n = -1;
+        ASSERT_TRUE(r->KeyFrames(0, c.frame, c.mode, k, n));
+        EXPECT_EQ(k, c.current) << c.frame << "/" << c.mode;
+        EXPECT_EQ(n, c.next) << c.frame << "/" << c.mode;
+    }
+    // Frame i translates x by i: corner 0 of key frame 6, halfway to frame 2.
+    s.device->ClearLog();
+    r->RenderFrame(0, 4, 0.5f, -1, 0);
+    ASSERT_EQ(s.device->Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(DrawnFloats(s.device->Draws()[0])[0], 4.0f);
 }
 
 TEST(BvmResource, TintedDrawSetsAndRestoresStates) {
