@@ -195,6 +195,30 @@ TEST(VisualMulti, SharedResourceAndSortLevel) {
     EXPECT_TRUE(log.Contains("Can't set animation to index 2 because no animation exists yet"));
 }
 
+// The size is the model's radius times the scale at the moments the model is
+// taken or loads; scaling the visual alone does not move it.
+TEST(VisualMulti, ScaleChangesLeaveTheSizeUntilTheModelLoads) {
+    ResourceTestScope s;
+    TempFolder dir;
+    CVisualMulti v;
+    v.SetVisual(Md2File(dir, "m.md2").c_str(), kResourceMD2);
+    const float radius = v.size;
+    ASSERT_GT(radius, 0.0f);
+    v.SetScale(3, 4, 5);
+    EXPECT_FLOAT_EQ(v.size, radius);
+    v.SetUniformScale(2);
+    EXPECT_FLOAT_EQ(v.size, radius);
+    EXPECT_FLOAT_EQ(v.scale.y, 2.0f);
+    v.InitDeviceObjects();
+    EXPECT_FLOAT_EQ(v.size, 2 * radius);
+    CVisualMulti sprite;
+    sprite.SetSprite("sign", "texture\\sign.dds");
+    sprite.size = 7;
+    sprite.SetUniformScale(3);
+    sprite.InitDeviceObjects();
+    EXPECT_FLOAT_EQ(sprite.size, 7.0f);
+}
+
 TEST(VisualMulti, AnimationAdvanceWrapsAndNamesStayUnchanged) {
     ResourceTestScope s;
     TempFolder dir;
