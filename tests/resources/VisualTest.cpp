@@ -338,6 +338,19 @@ TEST(VisualMulti, PicksKeepTheNearestAndSpheresMiss) {
     far.HandleRayPick(q);
     EXPECT_EQ(q.nearestThing, &near);
     EXPECT_FLOAT_EQ(q.nearestDistance, std::sqrt(100.0f + near.size * near.size));
+    // A large model whose sphere the segment crosses, its centre past the end.
+    CVisualMulti big;
+    big.SetVisual(path.c_str(), kResourceMD2);
+    big.size = 30;
+    big.position = {0, near.size - 30, 110};
+    RayPickQuery q3;
+    q3.start = &start;
+    q3.end = &end;
+    q3.direction = &dir;
+    q3.hitPoint = &hit;
+    big.HandleRayPick(q3);
+    EXPECT_EQ(q3.nearestThing, &big);
+    EXPECT_GT(q3.nearestDistance, 100.0f);
     // A sprite with a render-target texture is opaque everywhere it covers.
     sprite.SetSpriteEx("pickable", 400, 400, 0);
     s.manager->EnsureLoaded(sprite.GetResourceId());
