@@ -50,6 +50,31 @@ TEST(PathResolver, MatchesEveryComponentWithoutCase) {
     }
 }
 
+// Every letter folds both ways, the ends of the alphabet included; the
+// characters next to them ('@' before 'A', '[' after 'Z', '`' before 'a',
+// '{' after 'z') are not letters and match only themselves.
+TEST(PathResolver, FoldsEveryLetterAndNothingBeside) {
+    TempFolder tmp;
+    tmp.Write("abcdefghijklmnopqrstuvwxyz.lower", "l");
+    tmp.Write("ABCDEFGHIJKLMNOPQRSTUVWXYZ.UPPER", "u");
+    tmp.Write("`1", "");
+    tmp.Write("{1", "");
+    tmp.Write("@2", "");
+    tmp.Write("[2", "");
+    struct Case {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"/ABCDEFGHIJKLMNOPQRSTUVWXYZ.LOWER", "/abcdefghijklmnopqrstuvwxyz.lower"},
+        {"/abcdefghijklmnopqrstuvwxyz.upper", "/ABCDEFGHIJKLMNOPQRSTUVWXYZ.UPPER"},
+        {"/@1", "/@1"}, {"/[1", "/[1"}, {"/`2", "/`2"}, {"/{2", "/{2"},
+    };
+    for (const Case& c : cases) {
+        const std::string given = tmp.Path() + c.given;
+        EXPECT_EQ(platform::ResolvePath(given.c_str()), tmp.Path() + c.expected) << c.given;
+    }
+}
+
 TEST(PathResolver, RelativePathsFollowTheWorkingFolder) {
     TempFolder tmp;
     tmp.Write("Script/Init.C", "init");
