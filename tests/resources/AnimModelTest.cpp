@@ -40,6 +40,26 @@ std::vector<float> DrawnFloats(const RecordedDraw& d) {
     return f;
 }
 
+struct KeyFrameCase {
+    int frame, mode, current, next;
+};
+
+// A triangle model with the given frames and one animation "WALK".
+CResourceBVM* LoadWalker(ResourceTestScope& s, TempFolder& dir, int frames, int start, int end, int count) {
+    BvmWriterModel m = MakeBvmTriangle(frames);
+    m.anims = {{"WALK", start, end, count}};
+    return LoadModel<CResourceBVM>(s, kResourceBVM, dir.Write("m.bvm", Bytes(EncodeBvm(m))));
+}
+
+void ExpectKeyFrames(const CResourceBVM& r, std::initializer_list<KeyFrameCase> cases) {
+    for (const auto& c : cases) {
+        int k = -1, n = -1;
+        ASSERT_TRUE(r.KeyFrames(0, c.frame, c.mode, k, n));
+        EXPECT_EQ(k, c.current) << c.frame << "/" << c.mode;
+        EXPECT_EQ(n, c.next) << c.frame << "/" << c.mode;
+    }
+}
+
 }  // namespace
 
 TEST(Md2Resource, NextFrameTableWrapsInsideTheAnimation) {
@@ -126,19 +146,10 @@ TEST(Md2Resource, SharedBufferIsReleasedByInvalidateAndRemade) {
 TEST(BvmResource, KeyFramesAndCounts) {
     ResourceTestScope s;
     TempFolder dir;
-    BvmWriterModel m = MakeBvmTriangle(6);
-    m.anims = {{"WALK", 2, 5, 7}};
-    auto* r = LoadModel<CResourceBVM>(s, kResourceBVM, dir.Write("m.bvm", Bytes(EncodeBvm(m))));
+    CResourceBVM* r = LoadWalker(s, dir, 6, 2, 5, 7);
     EXPECT_EQ(r->GetFrameCount(0), 7);  // the record's own count
-    struct Case {
-        int frame, mode, current, next;
-    } cases[] = {{3, 0, 5, 2}, {0, 0, 2, 3}, {0, 1, 2, 5}, {2, 1, 4, 3}, {6, 0, 5, 2}, {-9, 0, 0, 1}, {-9, 1, 0, 5}};
-    for (const auto& c : cases) {
-        int k = -1, n = -1;
-        ASSERT_TRUE(r->KeyFrames(0, c.frame, c.mode, k, n));
-        EXPECT_EQ(k, c.current) << c.frame;
-        EXPECT_EQ(n, c.next) << c.frame;
-    }
+    ExpectKeyFrames(*r, {{3, 0, 5, 2}, {0, 0, 2, 3}, {0, 1, 2, 5}, {2, 1, 4, 3}, {6, 0, 5, 2}, {-9, 0, 0, 1},
+                         {-9, 1, 0, 5}});
     LogCapture log;
     EXPECT_EQ(r->GetFrameCount(1), 0);
     EXPECT_TRUE(log.HasError("Anim 1 is out of range in BVM file."));
@@ -150,19 +161,9 @@ TEST(BvmResource, KeyFramesAndCounts) {
 TEST(BvmResource, FramesPastTheEndOfTheAnimationAreTheModelsLaterFrames) {
     ResourceTestScope s;
     TempFolder dir;
-    BvmWriterModel m = MakeBvmTriangle(10);
-    m.anims = {{"WALK", 2, 5, 8}};
-    auto* r = LoadModel<CResourceBVM>(s, kResourceBVM, dir.Write("m.bvm", Bytes(EncodeBvm(m))));
+    CResourceBVM* r = LoadWalker(s, dir, 10, 2, 5, 8);
     EXPECT_EQ(r->GetFrameCount(0), 8);
-    struct Case {
-        int frame, mode, current, next;
-    } cases[] = {{3, 0, 5, 2}, {4, 0, 6, 2}, {7, 0, 9, 2}, {8, 0, 9, 2}, {4, 1, 6, 5}, {40, 1, 9, 8}};
-    for (const auto& c : cases) {
-        int k = -1, n = -1;
-        ASSERT_TRUE(r->KeyFrames(0, c.frame, c.mode, k, n));
-        EXPECT_EQ(k, c.current) << c.frame << "/" << c.mode;
-        EXPECT_EQ(n, c.next) << c.frame << "/" << c.mode;
-    }
+    ExpectKeyFrames(*r, {{3, 0, 5, 2}, {4, 0, 6, 2}, {7, 0, 9, 2}, {8, 0, 9, 2}, {4, 1, 6, 5}, {40, 1, 9, 8}});
     // Frame i translates x by i: corner 0 of key frame 6, halfway to frame 2.
     s.device->ClearLog();
     r->RenderFrame(0, 4, 0.5f, -1, 0);

@@ -9,6 +9,7 @@
 #include "resources/CResourceTex.h"
 #include "resources/CVisualMulti.h"
 #include "resources/ResourceType.h"
+#include "tests/resources/PickQuery.h"
 #include "tests/resources/ResourceTestScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -171,12 +172,8 @@ TEST(PMesh, RayCheckAndVisualPick) {
     v.position = {10, 0, 0};
     v.UpdateWorldMatrix();
     const D3DXVECTOR3 start(10.3f, 5, 0.3f), end(10.3f, -5, 0.3f), dir(0, -1, 0);
-    RayPickQuery q;
     D3DXVECTOR3 out;
-    q.start = &start;
-    q.end = &end;
-    q.direction = &dir;
-    q.hitPoint = &out;
+    RayPickQuery q = PickQuery(start, end, dir, &out);
     v.HandleRayPick(q);
     EXPECT_EQ(q.nearestThing, &v);
 }

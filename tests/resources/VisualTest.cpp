@@ -14,6 +14,7 @@
 #include "resources/CVisualMulti.h"
 #include "resources/CameraView.h"
 #include "resources/ResourceType.h"
+#include "tests/resources/PickQuery.h"
 #include "tests/resources/ResourceTestScope.h"
 #include "tests/resources/TextureFixtures.h"
 #include "tests/support/LogCapture.h"
@@ -326,12 +327,8 @@ TEST(VisualMulti, PicksKeepTheNearestAndSpheresMiss) {
     far.position = {0, 0, 20};
     aside.position = {50, 0, 10};
     const D3DXVECTOR3 start(0, near.size, 0), end(0, near.size, 100), dir(0, 0, 1);
-    RayPickQuery q;
-    q.start = &start;
-    q.end = &end;
-    q.direction = &dir;
     D3DXVECTOR3 hit;
-    q.hitPoint = &hit;
+    RayPickQuery q = PickQuery(start, end, dir, &hit);
     far.HandleRayPick(q);
     near.HandleRayPick(q);
     aside.HandleRayPick(q);
@@ -343,11 +340,7 @@ TEST(VisualMulti, PicksKeepTheNearestAndSpheresMiss) {
     big.SetVisual(path.c_str(), kResourceMD2);
     big.size = 30;
     big.position = {0, near.size - 30, 110};
-    RayPickQuery q3;
-    q3.start = &start;
-    q3.end = &end;
-    q3.direction = &dir;
-    q3.hitPoint = &hit;
+    RayPickQuery q3 = PickQuery(start, end, dir, &hit);
     big.HandleRayPick(q3);
     EXPECT_EQ(q3.nearestThing, &big);
     EXPECT_GT(q3.nearestDistance, 100.0f);
@@ -356,12 +349,8 @@ TEST(VisualMulti, PicksKeepTheNearestAndSpheresMiss) {
     s.manager->EnsureLoaded(sprite.GetResourceId());
     sprite.position = {0, 0, 5};
     sprite.UpdateWorldMatrix();
-    RayPickQuery q2;
     const D3DXVECTOR3 s2(0, 0.5f, 0), e2(0, 0.5f, 100);
-    q2.start = &s2;
-    q2.end = &e2;
-    q2.direction = &dir;
-    q2.hitPoint = &hit;
+    RayPickQuery q2 = PickQuery(s2, e2, dir, &hit);
     sprite.HandleRayPick(q2);
     EXPECT_EQ(q2.nearestThing, &sprite);
     EXPECT_NEAR(q2.nearestDistance, 5.0f, 1e-4);
