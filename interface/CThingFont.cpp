@@ -34,6 +34,7 @@ CThingFont::CThingFont() {
 
 CThingFont::~CThingFont() {
     if (GetTextDrawer() == this) SetTextDrawer(nullptr);
+    if (g_engine.font == this) g_engine.font = nullptr;
     InvalidateDeviceObjects();
 }
 

@@ -29,7 +29,8 @@ public:
     // Font 0 ("Arial", 30) and fast font 0 ("Lucida Console", 12, bold);
     // becomes the text drawer of render targets.
     CThingFont();
-    // Releases every device object, stops being the text drawer.
+    // Releases every device object, stops being the text drawer and leaves
+    // the engine record when it is published there.
     ~CThingFont() override;
 
     // Adds a text font; returns its index. A font file (not empty) is made
