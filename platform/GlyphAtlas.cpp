@@ -2,11 +2,27 @@
 #include "platform/GlyphAtlas.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "platform/FontFace.h"
 
 namespace platform {
+namespace {
+
+// Coverage to alpha through a gamma, as the desktop's antialiased text
+// does: thin strokes keep their weight instead of fading to grey.
+uint32_t AlphaOf(uint8_t coverage) {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i) t[size_t(i)] = uint8_t(std::lround(255.0 * std::pow(i / 255.0, 1.0 / 1.45)));
+        return t;
+    }();
+    return table[coverage];
+}
+
+}  // namespace
 
 GlyphAtlas::GlyphAtlas(IDirect3DDevice8* device, FontFace& face, int side)
     : m_device(device), m_face(face), m_side(std::max(side, 16)) {}
@@ -50,7 +66,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::Find(uint32_t codePoint) {
             uint32_t* target = &m_pixels[static_cast<size_t>(y + row) * static_cast<size_t>(m_side) + size_t(x)];
             const uint8_t* source = &image.coverage[static_cast<size_t>(row) * static_cast<size_t>(image.width)];
             for (int column = 0; column < image.width; ++column)
-                target[column] = (uint32_t(source[column]) << 24) | 0x00FFFFFFu;
+                target[column] = (AlphaOf(source[column]) << 24) | 0x00FFFFFFu;
         }
         const float side = static_cast<float>(m_side);
         glyph.u0 = static_cast<float>(x) / side;

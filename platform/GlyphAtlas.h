@@ -1,6 +1,6 @@
 // The glyph cache of a device text font: glyphs rendered by the face once,
 // packed in rows into one A8R8G8B8 texture of the device (white, alpha =
-// coverage), and looked up by code point. When the texture is full the
+// coverage through a gamma of 1.45), and looked up by code point. When the texture is full the
 // cache is emptied and filled again from the glyphs still in use.
 #pragma once
 
