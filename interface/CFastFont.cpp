@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/D3DXFont.h"
 #include "platform/FontFace.h"
 
 namespace {
@@ -153,19 +154,7 @@ void CFastFont::RecordStates() {
     d->SetRenderState(D3DRS_VERTEXBLEND, 0);
     d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
     d->SetRenderState(D3DRS_FOGENABLE, 0);
-    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    d->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
-    d->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
-    d->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
-    d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    SetGlyphTextureStages(d);
 }
 
 HRESULT CFastFont::InvalidateDeviceObjects() {

@@ -57,6 +57,11 @@ public:
     virtual HRESULT GetLogFont(LOGFONT* logFont) = 0;
 };
 
+// The texture stages glyph quads draw with: stage 0 texture x diffuse for
+// colour and alpha, point sampling without mip levels, coordinate set 0
+// untransformed; stage 1 off. Text fonts record them in their draw states.
+void SetGlyphTextureStages(IDirect3DDevice8* device);
+
 // A font of the device for the logical font. D3DERR_INVALIDCALL for a null
 // argument; E_FAIL when no face can be found for it.
 HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* logFont, ID3DXFont** font);

@@ -13,13 +13,6 @@
 
 namespace {
 
-CEntItem* ScriptedEntity(InterfaceScope& ui, const std::string& body) {
-    auto* entity = new CEntItem();
-    ui.List().AddThing(entity);
-    entity->LoadScript(ui.Script("ent.c", "void ONCREATE()\n{\nreturn;\n}\nvoid MAIN()\n{\nreturn;\n}\n" + body).c_str());
-    return entity;
-}
-
 CPicInput* Input(InterfaceScope& ui, const char* text = "") {
     CPicInput* input = ui.Add(new CPicInput());
     input->SetFastText(0, text);
@@ -70,7 +63,7 @@ TEST(TextInput, EnterHandsTheTextOverRunsTheFunctionAndRemovesThePicture) {
     InterfaceScope ui;
     CScript* global = ui.scripts.GetGlobalScript();
     global->AddVar("g_st_last_string", VAR_WCHAR);
-    CEntItem* entity = ScriptedEntity(ui, "void NAMED()\n{\nLogMsg(\"named $G_ST_LAST_STRING$\");\n}\n");
+    CEntItem* entity = ui.ScriptedEntity("void NAMED()\n{\nLogMsg(\"named $G_ST_LAST_STRING$\");\n}\n");
     CPicInput* input = Input(ui);
     input->SetTrigger(0, 0, entity->GetId(), "named");
     Type(ui, "Rulvan\r");
@@ -145,7 +138,7 @@ TEST(Meter, SetShowsAtOnceModEasesTowardTheClampedTarget) {
 
 TEST(Meter, AFallingTriggerFiresOnceTheShownValueGetsThere) {
     InterfaceScope ui;
-    CEntItem* entity = ScriptedEntity(ui, "void LOW()\n{\nLogMsg(\"low\");\n}\n");
+    CEntItem* entity = ui.ScriptedEntity("void LOW()\n{\nLogMsg(\"low\");\n}\n");
     CPicMeter* meter = ui.Add(new CPicMeter());
     meter->SetValue(0.5f);
     meter->SetTarget(0.0f);

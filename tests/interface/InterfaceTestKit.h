@@ -30,6 +30,25 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/ScriptTextWriter.h"
+#include "world/CEntItem.h"
+
+// The bytes of a solid A8R8G8B8 DDS file of the size.
+inline std::string SolidDds(uint32_t width, uint32_t height, uint32_t argb) {
+    TextureImage image;
+    image.width = width;
+    image.height = height;
+    image.format = D3DFMT_A8R8G8B8;
+    image.fileKind = ImageFileKind::Dds;
+    ImageLevel level;
+    level.width = width;
+    level.height = height;
+    level.pitch = width * 4;
+    for (uint32_t i = 0; i < width * height; ++i)
+        for (int shift = 0; shift < 32; shift += 8) level.bytes.push_back(uint8_t((argb >> shift) & 0xFF));
+    image.levels.push_back(level);
+    const std::vector<uint8_t> bytes = WriteDds(image);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class InterfaceScope {
 public:
@@ -73,25 +92,21 @@ public:
 
     // A solid A8R8G8B8 DDS file of the size; answers its path.
     std::string Sprite(const std::string& name, uint32_t width, uint32_t height, uint32_t argb = 0xFFFFFFFFu) {
-        TextureImage image;
-        image.width = width;
-        image.height = height;
-        image.format = D3DFMT_A8R8G8B8;
-        image.fileKind = ImageFileKind::Dds;
-        ImageLevel level;
-        level.width = width;
-        level.height = height;
-        level.pitch = width * 4;
-        for (uint32_t i = 0; i < width * height; ++i)
-            for (int shift = 0; shift < 32; shift += 8) level.bytes.push_back(uint8_t((argb >> shift) & 0xFF));
-        image.levels.push_back(level);
-        const std::vector<uint8_t> bytes = WriteDds(image);
-        return dir.Write(name, std::string(bytes.begin(), bytes.end()));
+        return dir.Write(name, SolidDds(width, height, argb));
     }
 
     // A script file written from UTF-8 source; answers its path.
     std::string Script(const std::string& name, const std::string& utf8) {
         return dir.Write(name, datakit::Utf8ToScriptText(utf8));
+    }
+
+    // An item entity whose script has empty "ONCREATE" and "MAIN" and the
+    // functions given.
+    CEntItem* ScriptedEntity(const std::string& functions) {
+        auto* entity = new CEntItem();
+        List().AddThing(entity);
+        entity->LoadScript(Script("ent.c", "void ONCREATE()\n{\nreturn;\n}\nvoid MAIN()\n{\nreturn;\n}\n" + functions).c_str());
+        return entity;
     }
 
     // One logic tick: input, think pass, resort.

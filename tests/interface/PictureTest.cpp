@@ -34,16 +34,7 @@ void ClickAt(InterfaceScope& ui, float x, float y) {
     ui.List().BroadcastMessage(message, &query, kThingTypeAll);
 }
 
-// An item entity running the script source.
-CEntItem* ScriptedEntity(InterfaceScope& ui, const std::string& source) {
-    auto* entity = new CEntItem();
-    ui.List().AddThing(entity);
-    entity->LoadScript(ui.Script("ent.c", source).c_str());
-    return entity;
-}
-
-const char* kBoomScript =
-    "void ONCREATE()\n{\nreturn;\n}\nvoid MAIN()\n{\nreturn;\n}\nvoid BOOM()\n{\nLogMsg(\"boom\");\n}\n";
+const char* kBoom = "void BOOM()\n{\nLogMsg(\"boom\");\n}\n";
 
 }  // namespace
 
@@ -199,7 +190,7 @@ TEST(Picture, TimersWriteWholeNumbersOrMinutesAndSeconds) {
 
 TEST(Picture, ARisingTriggerFiresOnceAndStopsTheTimer) {
     InterfaceScope ui;
-    CEntItem* entity = ScriptedEntity(ui, kBoomScript);
+    CEntItem* entity = ui.ScriptedEntity(kBoom);
     CPic* pic = ui.Add(new CPic());
     pic->SetFastText(0, "");
     pic->SetTimer(CPic::kTimerWhole, 0, 1, 100);

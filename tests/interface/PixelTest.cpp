@@ -60,26 +60,10 @@ protected:
     }
     CPic* Picture(const std::string& file, uint32_t w, uint32_t h, uint32_t argb, float x, float y) {
         auto* pic = new CPic();
-        pic->SetSprite(file.c_str(), dir.Write(file, Dds(w, h, argb)).c_str());
+        pic->SetSprite(file.c_str(), dir.Write(file, SolidDds(w, h, argb)).c_str());
         pic->InitDeviceObjects();
         pic->SetScreenPosition(x, y);
         return pic;
-    }
-    static std::string Dds(uint32_t w, uint32_t h, uint32_t argb) {
-        TextureImage image;
-        image.width = w;
-        image.height = h;
-        image.format = D3DFMT_A8R8G8B8;
-        image.fileKind = ImageFileKind::Dds;
-        ImageLevel level;
-        level.width = w;
-        level.height = h;
-        level.pitch = w * 4;
-        for (uint32_t i = 0; i < w * h; ++i)
-            for (int shift = 0; shift < 32; shift += 8) level.bytes.push_back(uint8_t((argb >> shift) & 0xFF));
-        image.levels.push_back(level);
-        const auto bytes = WriteDds(image);
-        return std::string(bytes.begin(), bytes.end());
     }
 
     std::unique_ptr<PixelHarness> harness;
@@ -119,7 +103,7 @@ TEST_F(InterfacePixels, AFastFontLineDrawsAtItsPoint) {
 
 TEST_F(InterfacePixels, AMeterDrawsTheShownPartOfItsBar) {
     CPicMeter meter;
-    meter.SetSprite("bar.dds", dir.Write("bar.dds", Dds(64, 8, 0xFFFFFFFFu)).c_str());
+    meter.SetSprite("bar.dds", dir.Write("bar.dds", SolidDds(64, 8, 0xFFFFFFFFu)).c_str());
     meter.InitDeviceObjects();
     meter.SetScreenPosition(0, 30);
     meter.SetValue(0.5f);
