@@ -65,11 +65,11 @@ TEST(TextInput, EnterHandsTheTextOverRunsTheFunctionAndRemovesThePicture) {
     global->AddVar("g_st_last_string", VAR_WCHAR);
     CEntItem* entity = ui.ScriptedEntity("void NAMED()\n{\nLogMsg(\"named $G_ST_LAST_STRING$\");\n}\n");
     CPicInput* input = Input(ui);
+    const int id = input->GetId();
     input->SetTrigger(0, 0, entity->GetId(), "named");
-    Type(ui, "Rulvan\r");
+    Type(ui, "Rulvan\r");  // Enter kills it, and the tick's think pass removes it
     EXPECT_TRUE(ui.log.HasMessage("named Rulvan"));
-    EXPECT_TRUE(input->IsKilled());
-    EXPECT_EQ(input->GetTriggerEntity(), -1);
+    EXPECT_EQ(ui.List().FindById(id), nullptr);
 }
 
 TEST(TextInput, WithoutTheGlobalOrTheEntityItSaysSoAndStillGoes) {

@@ -187,9 +187,10 @@ TEST(Console, TheGraveKeyOpensAndClosesItsBoxScrolledToTheEnd) {
     KillAllOfType(&ui.List(), kThingPic);
     EXPECT_FALSE(ui.List().FindById(box->GetTextPicture())->IsKilled());
     g_engine.pauseLevel = 0;
+    const int boxId = box->GetId();
     PressKey(ui, CConsole::kGraveKey);
     EXPECT_FALSE(console->IsOpen());
-    EXPECT_TRUE(box->IsKilled());
+    EXPECT_EQ(ui.List().FindById(boxId), nullptr);
     LogMessage("while closed");
     PressKey(ui, CConsole::kGraveKey);
     EXPECT_TRUE(console->IsOpen());
