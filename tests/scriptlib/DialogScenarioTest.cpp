@@ -152,7 +152,7 @@ TEST_F(DialogScenario, AConversationClearsItsDialogWhenTheAnswerIsTaken) {
 
 TEST_F(DialogScenario, LongTextsPageAndTheConsoleShowsItsNewestLine) {
     std::string body = std::string(kStyledDialog) + "int i;\nDialogClear(d);\ni = 1;\nmore:\n"
-                       "DialogAdd(d, \"Line $i$ of the story.\\r\\n\");\nLogMsg(\"story line $i$\");\ni += 1;\n"
+                       "DialogAdd(d, \"Line $i$ of the story.\\n\");\nLogMsg(\"story line $i$\");\ni += 1;\n"
                        "if (i < 31)\n{\ngoto more;\n}\n";
     Start(body);
     auto* box = Named<CTextBox>("Notice");
