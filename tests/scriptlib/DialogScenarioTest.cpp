@@ -15,6 +15,7 @@
 #include "script/CScript.h"
 #include "script/CScriptEngine.h"
 #include "tests/scriptlib/StartupScenario.h"
+#include "tools/DemoBuilder.h"
 #include "tools/GeneratedTextures.h"
 #include "tools/InterfaceArt.h"
 #include "tools/KitImage.h"
@@ -227,5 +228,56 @@ protected:
 TEST_F(DialogPlacement, OnTheWindowOf800By600) { Check(0, 0, 0, 0); }
 TEST_F(DialogPlacement, OnAFullScreenOf1024By768) { Check(1024, 768, 112, 84); }
 TEST_F(DialogPlacement, OnAFullScreenOf640By480) { Check(640, 480, -80, -60); }
+
+// The demo's greeter talks to the walker standing by it at the start: the
+// player answers the conversation, and the answer changes what it does.
+class DemoGreeter : public DialogScenario {
+protected:
+    void SetUp() override {
+        StartupScenario::SetUp();
+        std::string error;
+        ASSERT_TRUE(datakit::BuildDemoFolder(std::string(ENGINE_SOURCE_DIR) + "/demo", folder.Path(), &error)) << error;
+        CreateAndRun(3, 10);
+        UseFakeInput();
+        for (int i = 0; i < 50 && Named<CConversation>("GreeterTalk") == nullptr; ++i) RunFrames(1, 10);
+        ASSERT_NE(Named<CConversation>("GreeterTalk"), nullptr) << ::testing::PrintToString(log.Texts());
+        RunFrames(3, 10);
+    }
+    CTextChoice* Answers() {
+        auto* talk = Named<CConversation>("GreeterTalk");
+        return talk != nullptr ? dynamic_cast<CTextChoice*>(g_thingList.FindById(talk->GetChoice())) : nullptr;
+    }
+};
+
+TEST_F(DemoGreeter, TellsOfTheWoodsWhenAskedWithTheKeys) {
+    ASSERT_NE(Answers(), nullptr);
+    EXPECT_EQ(Answers()->GetItemCount(), 3);
+    EXPECT_EQ(Answers()->GetCurrent(), 0);
+    PressKey(CTextChoice::kDownKey);
+    PressKey(CTextBox::kEnterKey);
+    EXPECT_TRUE(log.HasMessage("Greeter heard answer 2."));
+    RunFrames(2, 10);
+    EXPECT_EQ(g_thingList.FindByName("GreeterTalk"), nullptr);
+    auto* story = Named<CTextBox>("GreeterStory");
+    ASSERT_NE(story, nullptr);
+    EXPECT_GT(story->GetTotalLines(), story->GetVisibleLines());  // a page and more
+    ClickAt(144 + 462 + 12, 188 + 180 + 12);
+    EXPECT_GT(story->GetFirstLine(), 1);
+    PressKey(CTextBox::kEnterKey);
+    EXPECT_TRUE(log.HasMessage("Greeter told of the woods."));
+    RunFrames(2, 10);
+    EXPECT_EQ(g_thingList.FindByName("GreeterStory"), nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+}
+
+TEST_F(DemoGreeter, TurnsAwayWhenBidFarewellWithTheMouse) {
+    // The third answer of the choice box at (202, 397): text at (214, 409),
+    // 24 pixels a line.
+    ClickAt(214 + 40, 409 + 2 * 24 + 10);
+    EXPECT_TRUE(log.HasMessage("Greeter heard answer 3."));
+    EXPECT_TRUE(log.HasMessage("Greeter bids farewell and turns away."));
+    EXPECT_EQ(Named<CTextBox>("GreeterStory"), nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+}
 
 }  // namespace
