@@ -259,14 +259,19 @@ bool CTextBox::TakeIconClick(int icon) {
     return pic != nullptr && pic->TakeClick();
 }
 
-// With an OK icon: the icon clicked, or Enter or Right Ctrl hit in this
-// tick. A click is taken even when no script waits, so it cannot answer a
-// later wait.
+bool CTextBox::ConfirmKeyHit() {
+    const CInput* input = g_engine.input;
+    if (input == nullptr) return false;
+    const bool alt = input->IsKeyDown(kLeftAltKey) || input->IsKeyDown(kRightAltKey);
+    return (input->IsKeyHit(kEnterKey) && !alt) || input->IsKeyHit(kRightCtrlKey);
+}
+
+// With an OK icon: the icon clicked, or a confirming key. A click is taken
+// even when no script waits, so it cannot answer a later wait.
 bool CTextBox::Confirmed() const {
     if (FindPic(m_okIcon) == nullptr) return false;
     const bool clicked = TakeIconClick(m_okIcon);
-    const CInput* input = g_engine.input;
-    return clicked || (input != nullptr && (input->IsKeyHit(kEnterKey) || input->IsKeyHit(kRightCtrlKey)));
+    return ConfirmKeyHit() || clicked;
 }
 
 void CTextBox::Think() {

@@ -35,6 +35,8 @@ public:
     static constexpr uint32_t kShownIconColour = 0xFFFFFFFFu;
     static constexpr int kEnterKey = 28;
     static constexpr int kRightCtrlKey = 157;
+    static constexpr int kLeftAltKey = 56;
+    static constexpr int kRightAltKey = 184;
     static constexpr int kSoundSize = 256;  // sound file names: at most 255 characters
     static constexpr const char* kClickSound = "sound\\click2.wav";
 
@@ -139,6 +141,9 @@ protected:
     void ClickOnPageKeys() const;
     // True once for each click of the icon (a missing icon: false).
     static bool TakeIconClick(int icon);
+    // Enter or Right Ctrl hit in this tick. Enter with an Alt key held is
+    // the frame's full-screen toggle and answers nothing.
+    static bool ConfirmKeyHit();
     // The font's line height (0 when it has none or there is no font system).
     int LineHeight() const;
     // Plays the click sound and resumes the waiting script while it exists.

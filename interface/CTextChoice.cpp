@@ -254,7 +254,7 @@ void CTextChoice::HandleKeys() {
     if (input == nullptr) return;
     if (input->IsKeyHit(kDownKey)) MoveDown();
     if (input->IsKeyHit(kUpKey)) MoveUp();
-    if (input->IsKeyHit(kEnterKey) || input->IsKeyHit(kRightCtrlKey)) ChooseCurrent();
+    if (ConfirmKeyHit()) ChooseCurrent();
 }
 
 void CTextChoice::Think() {

@@ -1,7 +1,7 @@
-// Text boxes holding a script: the OK icon, Enter and Right Ctrl resume the
-// very script given (and keep it), with "sound\click2.wav"; clicks reach
-// the box on any layer; pictures made again replace the old ones; a font
-// change draws the page again with new line counts.
+// Text boxes holding a script: the OK icon, Enter (not Alt+Enter) and Right
+// Ctrl resume the very script given (and keep it), with "sound\click2.wav";
+// clicks reach the box on any layer; pictures made again replace the old
+// ones; a font change draws the page again with new line counts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "interface/CMouse.h"
 #include "interface/CPic.h"
 #include "interface/CTextBox.h"
+#include "interface/CTextChoice.h"
 #include "tests/interface/InterfaceTestKit.h"
 
 namespace {
@@ -60,6 +61,13 @@ TEST(DialogBox, EnterRightCtrlAndTheOkIconResumeTheWaitingScriptEachTime) {
     EXPECT_FALSE(ok->noDraw);
     EXPECT_TRUE(ok->clickFlag);
     ui.Tick(3);
+    EXPECT_FALSE(ui.log.HasMessage("resumed 1"));
+    // Alt+Enter toggles the full screen; it answers nothing.
+    for (int alt : {CTextBox::kLeftAltKey, CTextBox::kRightAltKey}) {
+        ui.keys->Press(alt);
+        ui.PressKey(CTextBox::kEnterKey);
+        ui.keys->Release(alt);
+    }
     EXPECT_FALSE(ui.log.HasMessage("resumed 1"));
     ui.PressKey(CTextBox::kEnterKey);
     EXPECT_TRUE(ui.log.HasMessage("resumed 1"));
@@ -187,4 +195,23 @@ TEST(DialogBox, AFontWithoutLinesShowsNothingAndDoesNotFail) {
     EXPECT_EQ(box->GetVisibleLines(), 0);
     EXPECT_EQ(box->GetTotalLines(), 0);
     EXPECT_TRUE(ui.log.Contains("Font 7 has not been added"));
+}
+
+// The page is drawn into its texture only when something changed: ticks
+// in between draw nothing, for a text box and for a choice box.
+TEST(DialogBox, ThinksWithoutDrawingWhileNothingChanges) {
+    InterfaceScope ui;
+    CTextBox* box = Dialog(ui);
+    box->SetText(Lines(10).c_str());
+    auto* choice = ui.Add(new CTextChoice());
+    choice->SetFont(0);
+    choice->InitTextArea(512, 256, 10, 10, 300, 95);
+    choice->AddChoice(1, u"One");
+    ui.Tick();
+    ui.device->ClearLog();
+    ui.Tick(5);
+    EXPECT_TRUE(ui.device->Draws().empty());
+    box->AddText(u"More.");
+    ui.Tick();
+    EXPECT_EQ(ui.device->Draws().size(), 1u);
 }

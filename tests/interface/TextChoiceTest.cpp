@@ -214,6 +214,10 @@ TEST(TextChoice, AChoiceIsDeliveredToTheWaitingScriptATickLater) {
     ui.keys->Press(CTextChoice::kDownKey);
     ui.Tick();
     ui.keys->Release(CTextChoice::kDownKey);
+    ui.keys->Press(CTextBox::kLeftAltKey);  // Alt+Enter toggles the full screen
+    ui.PressKey(CTextBox::kEnterKey);
+    ui.keys->Release(CTextBox::kLeftAltKey);
+    EXPECT_FALSE(box->IsChoicePending());
     ui.keys->Press(CTextBox::kEnterKey);
     ui.Tick();
     EXPECT_TRUE(box->IsChoicePending());
