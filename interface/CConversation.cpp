@@ -56,22 +56,28 @@ void CConversation::SetUpBox(CTextBox& box, int font, float textX, float textY, 
     box.SetDownIcon(arrowX, downY, kArrowDown, kArrowDownClicked);
 }
 
-void CConversation::CreateDialogBox() {
+// A new box of the kind in the scene list, its id kept in `id`, set up by
+// the set-up function; then everything is laid out again.
+template <class Box, class SetUp>
+void CConversation::CreateBox(int* id, SetUp setUp) {
     if (g_engine.thingList == nullptr) return;
-    auto* box = new CTextBox();
+    auto* box = new Box();
     if (AddSceneThing(*g_engine.thingList, box) < 0) return;
-    m_dialog = box->GetId();
-    SetUpBox(*box, 1, 15, 15, 420, 200, "interface\\textbox.dds", 462, 90, 181);
+    *id = box->GetId();
+    setUp(*box);
     Layout();
 }
 
+void CConversation::CreateDialogBox() {
+    CreateBox<CTextBox>(&m_dialog, [this](CTextBox& box) {
+        SetUpBox(box, 1, 15, 15, 420, 200, "interface\\textbox.dds", 462, 90, 181);
+    });
+}
+
 void CConversation::CreateChoiceBox() {
-    if (g_engine.thingList == nullptr) return;
-    auto* box = new CTextChoice();
-    if (AddSceneThing(*g_engine.thingList, box) < 0) return;
-    m_choice = box->GetId();
-    SetUpBox(*box, 2, 12, 12, 355, 140, "interface\\small_textbox.dds", 372, 13, 129);
-    Layout();
+    CreateBox<CTextChoice>(&m_choice, [this](CTextChoice& box) {
+        SetUpBox(box, 2, 12, 12, 355, 140, "interface\\small_textbox.dds", 372, 13, 129);
+    });
 }
 
 int CConversation::GetDialog() {

@@ -47,6 +47,8 @@ private:
     CPic* FindPanel() const;
     CTextBox* FindDialog() const;
     CTextChoice* FindChoice() const;
+    template <class Box, class SetUp>
+    void CreateBox(int* id, SetUp setUp);
     void CreateDialogBox();
     void CreateChoiceBox();
     // Font, layer, text area, background and arrows, as both boxes have them.

@@ -133,10 +133,14 @@ void CTextBox::SetClickSound(const char* file) {
     std::snprintf(m_clickSound, sizeof m_clickSound, "%s", file != nullptr ? file : "");
 }
 
-void CTextBox::SetWaitingScript(int scriptIndex) {
+void CTextBox::StoreWaitingScript(int scriptIndex) {
     CScriptEngine* engine = g_engine.scriptEngine;
     m_waitingScript = scriptIndex < 0 ? -1 : scriptIndex;
     m_waitingSerial = engine != nullptr && m_waitingScript >= 0 ? engine->GetScriptSerial(m_waitingScript) : 0;
+}
+
+void CTextBox::SetWaitingScript(int scriptIndex) {
+    StoreWaitingScript(scriptIndex);
     if (CPic* ok = FindPic(m_okIcon)) {
         ok->clickFlag = true;
         ok->noDraw = false;

@@ -74,7 +74,7 @@ public:
 
     // The script (an index of the script engine; -1 none) that an answer
     // resumes; shows the OK icon and makes it clickable.
-    void SetWaitingScript(int scriptIndex);
+    virtual void SetWaitingScript(int scriptIndex);
     int GetWaitingScript() const { return m_waitingScript; }
 
     void Clear();
@@ -163,6 +163,8 @@ protected:
     virtual bool CanPageUp() const { return m_firstLine > 1; }
     // The waiting script while it exists (null otherwise).
     CScript* FindWaitingScript() const;
+    // Remembers the script and its serial.
+    void StoreWaitingScript(int scriptIndex);
 
 private:
     bool Confirmed() const;

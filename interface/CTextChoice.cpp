@@ -213,26 +213,22 @@ void CTextChoice::ShowCurrent() {
     if (GetFirstLine() != first) Redraw();
 }
 
-void CTextChoice::MoveDown() {
-    if (m_items.empty()) return;
-    const int next = std::min(m_current + 1, GetItemCount() - 1);
-    if (next != m_current) {
+// Highlights the item (a sound when it changed) and keeps it on the page.
+void CTextChoice::MoveTo(int item) {
+    if (item != m_current) {
         PlayInterfaceSound(kMoveSound);
         SetDirty();
     }
-    m_current = next;
+    m_current = item;
     ShowCurrent();
 }
 
+void CTextChoice::MoveDown() {
+    if (!m_items.empty()) MoveTo(std::min(m_current + 1, GetItemCount() - 1));
+}
+
 void CTextChoice::MoveUp() {
-    if (m_items.empty()) return;
-    const int next = std::clamp(m_current - 1, 0, GetItemCount() - 1);
-    if (next != m_current) {
-        PlayInterfaceSound(kMoveSound);
-        SetDirty();
-    }
-    m_current = next;
-    ShowCurrent();
+    if (!m_items.empty()) MoveTo(std::clamp(m_current - 1, 0, GetItemCount() - 1));
 }
 
 void CTextChoice::ChooseCurrent() {

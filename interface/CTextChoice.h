@@ -48,6 +48,9 @@ public:
     void SetCurrent(int id);
     // True once after each choice.
     bool TakeChosenFlag();
+    // The script a delivered choice resumes (-1 none). A choice box answers
+    // only with choices: an OK icon it may have stays hidden.
+    void SetWaitingScript(int scriptIndex) override { StoreWaitingScript(scriptIndex); }
 
     void Choose(int item);
     // The point is relative to the text picture; answers the chosen id, or
@@ -96,6 +99,7 @@ private:
     int CountLines(const std::u16string& text) const;
     void DrawItems(int lineHeight);
     void Deliver();
+    void MoveTo(int item);
     void StepPageDown();
     void StepPageUp();
     void ShowCurrent();

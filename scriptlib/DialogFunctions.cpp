@@ -39,6 +39,14 @@ const char16_t* WideText(const CScriptPassVars* block, int slot, const char* fun
     return text;
 }
 
+// The box (when found) resumes the calling script when the player answers;
+// the call answers the player wait (a statement then suspends).
+void WaitOn(CTextBox* box, CScriptPassVars* block) {
+    if (box == nullptr) return;
+    box->SetWaitingScript(block->caller);
+    SetWaitResult(block);
+}
+
 // The creator pattern for the three kinds, named by the script's text.
 template <class T>
 void CreateNamed(CScriptPassVars* block, const char* function, bool initDevice) {
@@ -99,10 +107,7 @@ void FontSet(CScriptPassVars* block) {
 
 void DialogWaitForOk(CScriptPassVars* block) {
     if (ShuttingDown()) return;
-    CTextBox* box = FindBox(block, "DialogWaitForOk> first parm %d is invalid.", "DialogWaitForOk");
-    if (box == nullptr) return;
-    box->SetWaitingScript(block->caller);
-    SetWaitResult(block);
+    WaitOn(FindBox(block, "DialogWaitForOk> first parm %d is invalid.", "DialogWaitForOk"), block);
 }
 
 void ConversationGetDialog(CScriptPassVars* block) {
@@ -136,10 +141,7 @@ void DialogChoiceAdd(CScriptPassVars* block) {
 
 void DialogChoiceWait(CScriptPassVars* block) {
     if (ShuttingDown()) return;
-    CTextChoice* choice = FindChoice(block, "DialogChoiceWait> first parm %d is invalid.", "DialogChoiceWait");
-    if (choice == nullptr) return;
-    choice->SetWaitingScript(block->caller);
-    SetWaitResult(block);
+    WaitOn(FindChoice(block, "DialogChoiceWait> first parm %d is invalid.", "DialogChoiceWait"), block);
 }
 
 void DialogChoiceClear(CScriptPassVars* block) {

@@ -17,13 +17,6 @@ T* Find(InterfaceScope& ui, int id) {
     return dynamic_cast<T*>(ui.List().FindById(id));
 }
 
-int CountOf(InterfaceScope& ui, int type) {
-    int count = 0;
-    ui.List().ResetIterator();
-    for (CThing* t = ui.List().GetNext(); t != nullptr; t = ui.List().GetNext()) count += t->GetType() == type;
-    return count;
-}
-
 }  // namespace
 
 TEST(Conversation, MakesEachBoxOnceOnItsFirstRequest) {
@@ -33,11 +26,11 @@ TEST(Conversation, MakesEachBoxOnceOnItsFirstRequest) {
     EXPECT_STREQ(talk->GetName(), "Conversation");
     EXPECT_EQ(talk->GetSortLevel(), -3);
     EXPECT_EQ(dynamic_cast<CTextBox*>(static_cast<CThing*>(talk)), nullptr);
-    EXPECT_EQ(CountOf(ui, kThingTextBox), 1);  // itself: no boxes yet
+    EXPECT_EQ(ui.CountOf(kThingTextBox), 1);  // itself: no boxes yet
     const int dialog = talk->GetDialog();
     EXPECT_EQ(talk->GetDialog(), dialog);
-    EXPECT_EQ(CountOf(ui, kThingTextBox), 2);
-    EXPECT_EQ(CountOf(ui, kThingTextChoice), 0);
+    EXPECT_EQ(ui.CountOf(kThingTextBox), 2);
+    EXPECT_EQ(ui.CountOf(kThingTextChoice), 0);
     auto* box = Find<CTextBox>(ui, dialog);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetFont(), 1);
@@ -133,10 +126,10 @@ TEST(Conversation, PartsKilledByScriptsAreMadeAgainAndAllDieWithIt) {
     const int portrait = talk->SetPic(ui.Sprite("face.dds", 64, 64).c_str());
     EXPECT_NE(portrait, panel);
     ui.Tick();
-    EXPECT_GT(CountOf(ui, kThingPic), 0);
+    EXPECT_GT(ui.CountOf(kThingPic), 0);
     talk->SetKill();
     ui.Tick(3);
-    EXPECT_EQ(CountOf(ui, kThingTextBox), 0);
-    EXPECT_EQ(CountOf(ui, kThingTextChoice), 0);
-    EXPECT_EQ(CountOf(ui, kThingPic), 0);
+    EXPECT_EQ(ui.CountOf(kThingTextBox), 0);
+    EXPECT_EQ(ui.CountOf(kThingTextChoice), 0);
+    EXPECT_EQ(ui.CountOf(kThingPic), 0);
 }

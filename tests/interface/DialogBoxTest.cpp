@@ -162,10 +162,7 @@ TEST(DialogBox, MakingItsPicturesAgainKillsTheOnesTheyReplace) {
     const int now[] = {box->GetTextPicture(), box->GetBackgroundPicture(), box->GetUpIcon(), box->GetDownIcon(),
                        box->GetOkIcon()};
     for (int id : now) EXPECT_NE(Pic(ui, id), nullptr) << id;
-    int pictures = 0;
-    ui.List().ResetIterator();
-    for (CThing* t = ui.List().GetNext(); t != nullptr; t = ui.List().GetNext()) pictures += t->GetType() == kThingPic;
-    EXPECT_EQ(pictures, 10);
+    EXPECT_EQ(ui.CountOf(kThingPic), 10);
 }
 
 // A later change of the box's font (a script's FontSet) draws the page

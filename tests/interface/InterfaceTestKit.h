@@ -27,6 +27,7 @@
 #include "script/CScript.h"
 #include "script/CScriptEngine.h"
 #include "tests/core/FakeInputSystem.h"
+#include "tests/resources/PickQuery.h"
 #include "tests/support/EngineScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -115,14 +116,19 @@ public:
     void ClickAt(float x, float y) {
         float point[2] = {x, y};
         const D3DXVECTOR3 start(0, 0, 0), end(0, 0, 0), direction(0, 0, 0);
-        RayPickQuery query;
-        query.start = &start;
-        query.end = &end;
-        query.direction = &direction;
+        RayPickQuery query = PickQuery(start, end, direction, nullptr);
         query.callerData = point;
         ThingMessage message;
         message.number = kMsgRayPick;
         List().BroadcastMessage(message, &query, kThingTypeAll);
+    }
+
+    // How many things of the type the scene list holds.
+    int CountOf(int type) {
+        int count = 0;
+        List().ResetIterator();
+        for (CThing* t = List().GetNext(); t != nullptr; t = List().GetNext()) count += t->GetType() == type;
+        return count;
     }
 
     // The key goes down for a tick and up for the next.

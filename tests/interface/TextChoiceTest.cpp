@@ -280,6 +280,15 @@ TEST(TextChoice, LineCountsFollowTheFontAndTextsAreCut) {
     EXPECT_EQ(box->GetTotalLines(), box->GetItem(0).lines);
     box->AddChoice(2, std::u16string(700, u'x').c_str());
     EXPECT_EQ(box->GetItem(1).text.size(), 511u);
+    // Lines added before the text area has its width are counted again
+    // once it has one.
+    auto* early = ui.Add(new CTextChoice());
+    early->SetFont(0);
+    const int narrow = early->AddChoice(1, words.c_str());
+    early->InitTextArea(512, 256, 0, 0, 300, 95);
+    ui.Tick();
+    EXPECT_LT(early->GetItem(0).lines, narrow);
+    EXPECT_EQ(early->GetItem(0).lines, ui.fonts->GetFontHeight(0, words.c_str(), 300));
 }
 
 // Pictures killed by a script leave the box choosing without them; a

@@ -114,6 +114,10 @@ TEST_F(DialogScenario, AChoiceIsAnsweredByKeysAndByTheMouseATickLater) {
     auto* choice = Named<CTextChoice>("Answers");
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->GetItemCount(), 3);
+    // The style gave it an OK icon, which a choice box never shows.
+    auto* ok = dynamic_cast<CPic*>(g_thingList.FindById(choice->GetOkIcon()));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->noDraw);
     PressKey(CTextChoice::kDownKey);
     EXPECT_EQ(choice->GetCurrent(), 1);
     keys->Press(CTextBox::kEnterKey);
