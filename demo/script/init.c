@@ -13,6 +13,7 @@ LogMsg("Demo town loaded.");
 cameraman = CreateEntScript("CameraMan", "script\\camera.c");
 LogMsg("Camera man is thing $cameraman$.");
 CreateEntScript("Hud", "script\\hud.c");
+CreateEntScript("Keys", "script\\keys.c");
 }
 void ONKILL()
 {
