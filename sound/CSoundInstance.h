@@ -16,6 +16,10 @@ class SoundLoader;
 
 class CSoundInstance {
 public:
+    // True when the path names music: it contains ".mid", ".rmi" or ".sgt"
+    // (compared with case).
+    static bool NamesMusic(const char* path);
+
     CSoundInstance() = default;
     // Stops, frees the sound and releases the audio path.
     ~CSoundInstance();

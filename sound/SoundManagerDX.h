@@ -101,7 +101,6 @@ private:
     void NoteFailure(uint32_t handle, bool ok);
     void TakeEndNotifications(platform::AudioPerformance& performance);
     void FreeFailedSounds();
-    bool InitMusicSide();
 
     std::unique_ptr<platform::AudioDevice> m_device;  // the shared output
     std::unique_ptr<platform::SoundLoader> m_loader;
