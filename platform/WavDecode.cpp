@@ -3,10 +3,36 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
 namespace {
+
+void PutLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// SDL sets aside as much memory as a chunk claims before it reads it; in a
+// copy of the file no chunk claims more than the file still holds.
+std::vector<uint8_t> ClampChunkSizes(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> copy(data, data + size);
+    if (size < 12) return copy;
+    PutLe32(&copy[4], uint32_t(size - 8));
+    size_t at = 12;
+    while (at + 8 <= size) {
+        const size_t left = size - (at + 8);
+        const uint32_t claimed = Le32(&copy[at + 4]);
+        if (claimed > left) {
+            PutLe32(&copy[at + 4], uint32_t(left));
+            break;
+        }
+        at += 8 + size_t(claimed) + (claimed & 1);
+    }
+    return copy;
+}
 
 void SetError(std::string* error, const char* text) {
     if (error) *error = text ? text : "";
@@ -27,7 +53,7 @@ bool ConvertTo16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, De
         return false;
     }
     std::vector<Uint8> work(size_t(grown) + 16);
-    std::memcpy(work.data(), data, length);
+    if (length > 0) std::memcpy(work.data(), data, length);
     cvt.buf = work.data();
     cvt.len = int(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
@@ -37,8 +63,8 @@ bool ConvertTo16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, De
     const size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
     out->rate = spec.freq;
     out->channels = channels;
-    out->samples.resize(bytes / sizeof(int16_t));
-    std::memcpy(out->samples.data(), work.data(), out->samples.size() * sizeof(int16_t));
+    out->samples.resize(std::min(bytes, work.size()) / sizeof(int16_t));
+    if (!out->samples.empty()) std::memcpy(out->samples.data(), work.data(), out->samples.size() * sizeof(int16_t));
     return true;
 }
 
@@ -49,7 +75,8 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedWav* out, std::string* e
         SetError(error, "no data");
         return false;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
+    const std::vector<uint8_t> clamped = ClampChunkSizes(data, size);
+    SDL_RWops* stream = SDL_RWFromConstMem(clamped.data(), int(clamped.size()));
     if (stream == nullptr) {
         SetError(error, SDL_GetError());
         return false;
