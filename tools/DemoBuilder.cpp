@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/ArchiveWriter.h"
+#include "tools/DemoSounds.h"
 #include "tools/DemoWorld.h"
 #include "tools/GeneratedTextures.h"
 #include "tools/KitFiles.h"
@@ -84,6 +85,10 @@ bool BuildDemoFolder(const std::string& source, const std::string& out, std::str
   }
   // The town zone, its objects and the props category.
   if (!WriteDemoWorld(out, error)) {
+    return false;
+  }
+  // The effects and the tune.
+  if (!WriteDemoSounds(out, error)) {
     return false;
   }
   std::vector<ArchiveMember> members;
