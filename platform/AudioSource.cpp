@@ -34,8 +34,8 @@ void AudioSource::CutLoose() {
     Stop();
     m_music.reset();
     AudioDevice& device = m_performance->Device();
-    if (m_dirty) device.Forget(this);
-    m_dirty = false;
+    if (m_dirty != 0) device.Forget(this);
+    m_dirty = 0;
     const ALuint source = m_source;
     alDeleteSources(1, &source);
     m_performance->Remove(this);
@@ -171,27 +171,36 @@ void AudioSource::SetPosition(float x, float y, float z) {
     m_position[0] = x;
     m_position[1] = y;
     m_position[2] = z;
-    if (!m_dirty) m_performance->Device().MarkDirty(this);
-    m_dirty = true;
+    MarkDirty(kPositionDirty);
 }
 
 void AudioSource::SetDistances(float minimum, float maximum) {
     if (!m_3d || m_performance == nullptr) return;
     m_minimum = minimum;
     m_maximum = maximum;
-    if (!m_dirty) m_performance->Device().MarkDirty(this);
-    m_dirty = true;
+    MarkDirty(kDistancesDirty);
+}
+
+void AudioSource::MarkDirty(unsigned what) {
+    if (m_dirty == 0) m_performance->Device().MarkDirty(this);
+    m_dirty |= what;
 }
 
 void AudioSource::ApplyDeferred() {
-    m_dirty = false;
+    const unsigned dirty = m_dirty;
+    m_dirty = 0;
     if (m_performance == nullptr) return;
-    // Left-handed engine space to the output's right-handed space: z flips.
-    alSource3f(m_source, AL_POSITION, m_position[0], m_position[1], -m_position[2]);
-    alSourcef(m_source, AL_REFERENCE_DISTANCE, m_minimum);
-    alSourcef(m_source, AL_MAX_DISTANCE, m_maximum);
-    const float applied[5] = {m_position[0], m_position[1], m_position[2], m_minimum, m_maximum};
-    std::copy(applied, applied + 5, m_applied);
+    if (dirty & kPositionDirty) {
+        // Left-handed engine space to the output's right-handed space: z flips.
+        alSource3f(m_source, AL_POSITION, m_position[0], m_position[1], -m_position[2]);
+        std::copy(m_position, m_position + 3, m_applied);
+    }
+    if (dirty & kDistancesDirty) {
+        alSourcef(m_source, AL_REFERENCE_DISTANCE, m_minimum);
+        alSourcef(m_source, AL_MAX_DISTANCE, m_maximum);
+        m_applied[3] = m_minimum;
+        m_applied[4] = m_maximum;
+    }
 }
 
 void AudioSource::GetApplied(float position[3], float* minimum, float* maximum) const {

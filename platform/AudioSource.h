@@ -51,7 +51,7 @@ public:
     // The audio layer's own: one service pass at output time now.
     void Service(double now);
     void ApplyDeferred();
-    void ClearDirty() { m_dirty = false; }
+    void ClearDirty() { m_dirty = 0; }
     // The performance goes away first: the source stops and goes quiet.
     void CutLoose();
 
@@ -67,6 +67,10 @@ private:
     void QueuePcmCopies(int64_t unplayedFrames);
     int64_t UnplayedPcmFrames() const;
     void Finish();
+    void MarkDirty(unsigned what);
+
+    static constexpr unsigned kPositionDirty = 1;
+    static constexpr unsigned kDistancesDirty = 2;
 
     AudioPerformance* m_performance;
     unsigned m_source;  // ALuint
@@ -85,7 +89,7 @@ private:
     float m_minimum = 1.0f;
     float m_maximum = 1.0e9f;
     float m_applied[5] = {0, 0, 0, 1.0f, 1.0e9f};
-    bool m_dirty = false;
+    unsigned m_dirty = 0;  // settings changed since the last commit
 };
 
 }  // namespace platform

@@ -56,7 +56,6 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int rate) {
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
     fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(settings, "synth.sample-rate", double(rate));
     fluid_settings_setnum(settings, "synth.gain", kGain);
     made->m_synth = new_fluid_synth(settings);
