@@ -10,26 +10,33 @@ CSoundPath::CSoundPath() = default;
 
 CSoundPath::~CSoundPath() { Release(); }
 
+namespace {
+
+// A new source of the kind on the performance into slot; the reason when
+// none is left.
+HRESULT MakeSource(platform::AudioPerformance* performance, bool threeD,
+                   std::unique_ptr<platform::AudioSource>* slot) {
+    HRESULT hr = DMUS_E_NO_AUDIOPATH;
+    if (performance != nullptr) *slot = performance->CreateSource(threeD, &hr);
+    return *slot != nullptr ? S_OK : hr;
+}
+
+}  // namespace
+
 bool CSoundPath::Create2D(platform::AudioPerformance* performance) {
     Release();
-    HRESULT hr = DMUS_E_NO_AUDIOPATH;
-    if (performance != nullptr) m_soundBuffer = performance->CreateSource(false, &hr);
-    if (m_soundBuffer == nullptr) {
+    const HRESULT hr = MakeSource(performance, false, &m_soundBuffer);
+    if (FAILED(hr)) {
         LogErrorMessage("Max audio paths already initted, can't create a new one? (%s)", DXGetErrorString8A(hr));
-        return false;
     }
-    return true;
+    return SUCCEEDED(hr);
 }
 
 bool CSoundPath::Create3D(platform::AudioPerformance* performance) {
     Release();
-    HRESULT hr = DMUS_E_NO_AUDIOPATH;
-    if (performance != nullptr) m_3dBuffer = performance->CreateSource(true, &hr);
-    if (m_3dBuffer == nullptr) {
-        LogMessage("Max audio paths already initted, can't create a new one? (%s)", DXGetErrorString8A(hr));
-        return false;
-    }
-    return true;
+    const HRESULT hr = MakeSource(performance, true, &m_3dBuffer);
+    if (FAILED(hr)) LogMessage("Max audio paths already initted, can't create a new one? (%s)", DXGetErrorString8A(hr));
+    return SUCCEEDED(hr);
 }
 
 void CSoundPath::Release() {
