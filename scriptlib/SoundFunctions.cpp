@@ -25,7 +25,7 @@ uint32_t HandleAt(const CScriptPassVars* block, int slot) { return static_cast<u
 
 // A positioned sound thing in the scene list at the place, playing the file
 // times times from minimum distance 25 on; its handle (0 without sound, or
-// when the list refuses the thing).
+// when the list refuses the thing, as it does while it is torn down).
 uint32_t PlayPositioned(const D3DXVECTOR3& place, const std::string& file, int times) {
     if (g_engine.thingList == nullptr) return 0;
     auto* thing = new CThingSound();
@@ -43,7 +43,6 @@ unsigned RememberedMusicHandle() { return g_musicHandle; }
 void ForgetMusicHandleForTesting() { g_musicHandle = 0; }
 
 void Sound3DPlay(CScriptPassVars* block) {
-    if (ShuttingDown()) return;
     D3DXVECTOR3 place;
     std::string file;
     if (!ReadVector(block, 0, "Sound3DPlay", &place) || !ReadPath(block, 1, "Sound3DPlay", &file)) return;
