@@ -40,10 +40,10 @@ void SetError(std::string* error, const char* text) {
 
 // Converts SDL's decoded audio to interleaved signed 16-bit of one or two
 // channels at the same rate.
-bool ConvertTo16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, DecodedWav* out, std::string* error) {
-    const Uint8 channels = spec.channels > 2 ? 2 : spec.channels;
+bool ConvertTo16(const SDL_AudioSpec& audio, const Uint8* data, Uint32 length, DecodedWav* out, std::string* error) {
+    const Uint8 channels = audio.channels > 2 ? 2 : audio.channels;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, audio.format, audio.channels, audio.freq, AUDIO_S16SYS, channels, audio.freq) < 0) {
         SetError(error, SDL_GetError());
         return false;
     }
@@ -61,7 +61,7 @@ bool ConvertTo16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, De
         return false;
     }
     const size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
-    out->rate = spec.freq;
+    out->rate = audio.freq;
     out->channels = channels;
     out->samples.resize(std::min(bytes, work.size()) / sizeof(int16_t));
     if (!out->samples.empty()) std::memcpy(out->samples.data(), work.data(), out->samples.size() * sizeof(int16_t));
@@ -81,16 +81,16 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedWav* out, std::string* e
         SetError(error, SDL_GetError());
         return false;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec audio;
     Uint8* decoded = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &decoded, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(stream, 1, &audio, &decoded, &length) == nullptr) {
         SetError(error, SDL_GetError());
         return false;
     }
-    bool ok = spec.channels >= 1 && spec.freq > 0;
+    bool ok = audio.channels >= 1 && audio.freq > 0;
     if (!ok) SetError(error, "no channels");
-    if (ok) ok = ConvertTo16(spec, decoded, length, out, error);
+    if (ok) ok = ConvertTo16(audio, decoded, length, out, error);
     SDL_FreeWAV(decoded);
     return ok;
 }

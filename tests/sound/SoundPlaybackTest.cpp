@@ -123,11 +123,11 @@ TEST(SoundPlayback, AFailedLoadOrPlayFreesItsHandleAtTheNextUpdateUnlessKept) {
     EXPECT_FALSE(rig.sound.SoundExists(unplayable));
     EXPECT_TRUE(rig.sound.SoundExists(kept));
     // A handle whose next load works stays.
-    const uint32_t mended = rig.sound.CreateSound();
-    rig.sound.LoadSound(mended, missing.c_str());
-    rig.sound.LoadSound(mended, rig.WriteLevel("a.wav", 100).c_str());
+    const uint32_t recovered = rig.sound.CreateSound();
+    rig.sound.LoadSound(recovered, missing.c_str());
+    rig.sound.LoadSound(recovered, rig.WriteLevel("a.wav", 100).c_str());
     rig.sound.Update();
-    EXPECT_TRUE(rig.sound.SoundExists(mended));
+    EXPECT_TRUE(rig.sound.SoundExists(recovered));
 }
 
 TEST(SoundPlayback, FailedLoadsNeverUseUpTheSources) {
