@@ -47,9 +47,11 @@ unsigned AudioClip::Buffer(HRESULT* result) {
     alGenBuffers(1, &buffer);
     const ALenum format = m_channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     alBufferData(buffer, format, m_samples.data(), ALsizei(m_samples.size() * sizeof(int16_t)), m_rate);
-    if (alGetError() != AL_NO_ERROR) {
+    const ALenum failure = alGetError();
+    if (failure != AL_NO_ERROR) {
         if (buffer != 0) alDeleteBuffers(1, &buffer);
-        if (result) *result = E_OUTOFMEMORY;
+        // Out of memory, or samples the output refuses (a rate it cannot take).
+        if (result) *result = failure == AL_OUT_OF_MEMORY ? E_OUTOFMEMORY : DMUS_E_INVALIDFILE;
         return 0;
     }
     m_buffer = buffer;

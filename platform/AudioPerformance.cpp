@@ -7,11 +7,14 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioSource.h"
+#include "platform/MusicStream.h"
 
 namespace platform {
 namespace {
 
 uint64_t g_lastPlayId = 0;
+// Idle synthesizers kept at most (each holds its soundfont in memory).
+constexpr size_t kMostIdleMusic = 2;
 
 // The settings every new source starts with.
 void SetUpSource(ALuint source, bool threeD) {
@@ -36,6 +39,7 @@ AudioPerformance::AudioPerformance(AudioDevice& device) : m_device(&device) {}
 AudioPerformance::~AudioPerformance() {
     // Cut from the back: each source leaves the list as it goes.
     while (!m_sources.empty()) m_sources.back()->CutLoose();
+    m_idleMusic.clear();
 }
 
 std::unique_ptr<AudioSource> AudioPerformance::CreateSource(bool threeD, HRESULT* result) {
@@ -85,5 +89,16 @@ void AudioPerformance::PostEnd(uint64_t playId, const std::shared_ptr<AudioClip>
 }
 
 uint64_t AudioPerformance::NextPlayId() { return ++g_lastPlayId; }
+
+void AudioPerformance::KeepIdleMusic(std::unique_ptr<MusicStream> stream) {
+    if (stream != nullptr && m_idleMusic.size() < kMostIdleMusic) m_idleMusic.push_back(std::move(stream));
+}
+
+std::unique_ptr<MusicStream> AudioPerformance::TakeIdleMusic() {
+    if (m_idleMusic.empty()) return nullptr;
+    std::unique_ptr<MusicStream> stream = std::move(m_idleMusic.back());
+    m_idleMusic.pop_back();
+    return stream;
+}
 
 }  // namespace platform

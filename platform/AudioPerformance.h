@@ -16,6 +16,7 @@ namespace platform {
 class AudioClip;
 class AudioDevice;
 class AudioSource;
+class MusicStream;
 
 // A play that reached its end: the play's id and the clip it played.
 struct AudioEnd {
@@ -49,11 +50,16 @@ public:
     void PostEnd(uint64_t playId, const std::shared_ptr<AudioClip>& clip);
     void Remove(AudioSource* source);
     static uint64_t NextPlayId();
+    // Synthesizers of sources that went away wait here for the next source
+    // that plays music, so a new one does not load its soundfont again.
+    void KeepIdleMusic(std::unique_ptr<MusicStream> stream);
+    std::unique_ptr<MusicStream> TakeIdleMusic();
 
 private:
     AudioDevice* m_device;
     std::vector<AudioSource*> m_sources;
     std::deque<AudioEnd> m_ends;
+    std::vector<std::unique_ptr<MusicStream>> m_idleMusic;
 };
 
 }  // namespace platform

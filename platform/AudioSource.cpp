@@ -32,6 +32,7 @@ AudioSource::~AudioSource() { CutLoose(); }
 void AudioSource::CutLoose() {
     if (m_performance == nullptr) return;
     Stop();
+    m_performance->KeepIdleMusic(std::move(m_music));
     m_music.reset();
     AudioDevice& device = m_performance->Device();
     if (m_dirty != 0) device.Forget(this);
@@ -48,6 +49,7 @@ bool AudioSource::Download(const std::shared_ptr<AudioClip>& clip, HRESULT* resu
         return false;
     }
     if (clip->GetKind() == AudioClip::Kind::Pcm) return clip->Buffer(result) != 0;
+    if (m_music == nullptr) m_music = m_performance->TakeIdleMusic();
     if (m_music == nullptr) m_music = MusicStream::Create(m_performance->Device().SampleRate(), result);
     if (m_music == nullptr) return false;
     if (result) *result = S_OK;

@@ -221,6 +221,19 @@ TEST(SoundMusic, StoppingMusicSilencesItAndKeepsTheHandle) {
     EXPECT_GT(rig.RunTicks(30).Rms(0), 0.005) << "plays again from its start";
 }
 
+TEST(SoundMusic, MusicPlaysOnHandlesOfItsOwnOneAfterAnother) {
+    SoundRig rig;
+    const std::string song = rig.Write("song.MID", datakit::EncodeMidi(ScaleSong(2)));
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t h = LoadedSound(rig, song, i == 1);
+        rig.sound.Play(h, 1);
+        rig.sound.Update();
+        EXPECT_GT(rig.RunTicks(30).Rms(0), 0.005) << "play " << i;
+        rig.RunTicks(200);
+        EXPECT_FALSE(rig.sound.SoundExists(h)) << "play " << i << " ended and freed its handle";
+    }
+}
+
 TEST(SoundMusic, AMissingSoundfontFailsTheMusicFileNotTheManager) {
     const std::string kept = platform::GetSoundFontPath();
     platform::SetSoundFontPath("/nonexistent/GM.sf2");
