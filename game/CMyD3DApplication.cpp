@@ -11,6 +11,7 @@
 #include "core/EngineGlobals.h"
 #include "core/Log.h"
 #include "game/MainCallbacks.h"
+#include "sound/SoundManagerDX.h"
 #include "world/CCamera.h"
 
 CMyD3DApplication::CMyD3DApplication() {
@@ -92,7 +93,8 @@ int CMyD3DApplication::RunLogicTicks() {
     }
     g_thingList.ThinkAll();
     g_thingList.Resort();
-    // Sound-manager update when it is published (SoundManagerDX::Update). [sound]
+    // The sound manager frees finished sounds and applies the 3D settings.
+    if (g_engine.soundManager != nullptr) g_engine.soundManager->Update();
     RunMainUpdate();
   }
   return ticks;

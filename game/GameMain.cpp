@@ -12,6 +12,7 @@
 #include "core/PathServices.h"
 #include "game/CMyD3DApplication.h"
 #include "platform/SdlMessageBox.h"
+#include "sound/SoundStatics.h"
 #include "world/ZoneStatics.h"
 
 namespace {
@@ -81,6 +82,7 @@ int RunGame(const char* commandLine) {
   SetMessageBoxSink(&GetSdlMessageBoxSink());
   ProvideInputStatics();
   ProvideZoneStatic();
+  ProvideSoundStatic();
   StartEngineStatics();
   int status = 0;
   {

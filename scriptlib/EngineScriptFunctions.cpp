@@ -13,6 +13,7 @@
 #include "scriptlib/PhysicsFunctions.h"
 #include "scriptlib/PictureFunctions.h"
 #include "scriptlib/PlacementFunctions.h"
+#include "scriptlib/SoundFunctions.h"
 #include "scriptlib/SystemFunctions.h"
 #include "scriptlib/ThingFunctions.h"
 
@@ -38,16 +39,16 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {16, "GetRandomPointInSubZone", {VAR_WCHAR}, VAR_VECTOR3, &GetRandomPointInSubZone},
     {17, "SetOnHit", {VAR_INT, VAR_INT}, VAR_NONE, &SetOnHit},
     {18, "CreateParticle", {VAR_WCHAR}, VAR_INT, nullptr},
-    {19, "Sound3DPlay", {VAR_VECTOR3, VAR_WCHAR, VAR_INT}, VAR_INT, nullptr},
-    {20, "SoundEntPlay", {VAR_INT, VAR_WCHAR}, VAR_INT, nullptr},
+    {19, "Sound3DPlay", {VAR_VECTOR3, VAR_WCHAR, VAR_INT}, VAR_INT, &Sound3DPlay},
+    {20, "SoundEntPlay", {VAR_INT, VAR_WCHAR}, VAR_INT, &SoundEntPlay},
     {21, "EntSetNoDraw", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetNoDraw},
     {22, "EntGetNoDraw", {VAR_INT}, VAR_INT, &EntGetNoDraw},
     {23, "EntGetExist", {VAR_INT}, VAR_INT, &EntGetExist},
     {24, "ParticleSetPause", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
-    {25, "SoundPlay", {VAR_WCHAR}, VAR_INT, nullptr},
-    {26, "SoundPlayInstance", {VAR_WCHAR}, VAR_INT, nullptr},
-    {27, "SoundPlayH", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
-    {28, "SoundStayAlive", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
+    {25, "SoundPlay", {VAR_WCHAR}, VAR_INT, &SoundPlay},
+    {26, "SoundPlayInstance", {VAR_WCHAR}, VAR_INT, &SoundPlayInstance},
+    {27, "SoundPlayH", {VAR_INT, VAR_INT}, VAR_NONE, &SoundPlayH},
+    {28, "SoundStayAlive", {VAR_INT, VAR_INT}, VAR_NONE, &SoundStayAlive},
     {29, "SetOnTouch", {VAR_INT, VAR_INT}, VAR_NONE, &SetOnTouch},
     {30, "EntSetFollow", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetFollow},
     {31, "ParticleSetFrameFollow", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
@@ -123,7 +124,7 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {101, "EntWeatherFlash", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
     {102, "EntWeatherFade", {VAR_INT, VAR_WCHAR, VAR_INT, VAR_FLOAT}, VAR_NONE, nullptr},
     {103, "PostQuitMessage", {}, VAR_NONE, &PostQuitMessage},
-    {104, "SoundMusicPlay", {VAR_WCHAR, VAR_INT}, VAR_INT, nullptr},
+    {104, "SoundMusicPlay", {VAR_WCHAR, VAR_INT}, VAR_INT, &SoundMusicPlay},
     {105, "SetPauseLevel", {VAR_INT}, VAR_NONE, &SetPauseLevel},
     {106, "GetPauseLevel", {}, VAR_INT, &GetPauseLevel},
     {107, "EntSetPauseLevel", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetPauseLevel},
@@ -136,8 +137,8 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {114, "EntReplaceTexture", {VAR_INT, VAR_WCHAR, VAR_WCHAR, VAR_WCHAR}, VAR_NONE, &EntReplaceTexture},
     {115, "BindKeyToScript", {VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_NONE, &BindKeyToScript},
     {116, "EntSetShadow", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetShadow},
-    {117, "SoundMusicStop", {}, VAR_NONE, nullptr},
-    {118, "SoundKill", {VAR_INT}, VAR_NONE, nullptr},
+    {117, "SoundMusicStop", {}, VAR_NONE, &SoundMusicStop},
+    {118, "SoundKill", {VAR_INT}, VAR_NONE, &SoundKill},
     {119, "DialogSetStyleDefault", {VAR_INT}, VAR_NONE, nullptr},
     {120, "CreatePicInput", {VAR_WCHAR, VAR_WCHAR, VAR_INT, VAR_INT}, VAR_WCHAR, &CreatePicInput},
     {121, "VKeyToString", {VAR_WCHAR}, VAR_WCHAR, &VKeyToString},

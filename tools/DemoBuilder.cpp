@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/ArchiveWriter.h"
+#include "tools/DemoSounds.h"
 #include "tools/DemoWorld.h"
 #include "tools/GeneratedTextures.h"
 #include "tools/InterfaceArt.h"
@@ -89,6 +90,10 @@ bool BuildDemoFolder(const std::string& source, const std::string& out, std::str
   }
   // The panels, arrows, title, button, meter and pointer of the interface.
   if (!WriteInterfaceArt(out, error)) {
+    return false;
+  }
+  // The effects and the tune.
+  if (!WriteDemoSounds(out, error)) {
     return false;
   }
   std::vector<ArchiveMember> members;

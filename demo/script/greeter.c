@@ -1,13 +1,15 @@
-// The greeter stands in the square and reacts to touch: it waves and turns
-// gold. The player's touches reach "ONTOUCH" through SetOnTouch; until the
-// player comes along, the greeter also counts the walker passing close by
-// as a touch.
+// The greeter stands in the square humming and reacts to touch: it waves
+// and turns gold. The player's touches reach "ONTOUCH" through SetOnTouch;
+// until the player comes along, the greeter also counts the walker passing
+// close by as a touch.
 void ONCREATE()
 {
 int walker;
 int near;
 int touches;
 float d;
+int hum;
+vector3 here;
 EntSetAnimTexture(i_my_id, "texture\\greeter.dds");
 EntSetAnimByName(i_my_id, "stand", 0);
 EntSetSpeed(i_my_id, 0.0);
@@ -31,6 +33,9 @@ if (walker < 0)
 LogError("Greeter found no Walker to wait for.");
 return;
 }
+// The greeter hums where it stands, for as long as the town lasts.
+here = EntGetPosition(i_my_id);
+hum = Sound3DPlay(here, "sound\\hum.wav", 9999);
 loop:
 d = EntDistance(i_my_id, walker);
 if (d < 5.0)

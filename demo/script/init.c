@@ -9,6 +9,7 @@ void MAIN()
 {
 int cameraman;
 ZoneLoad("data\\town.zon");
+SoundMusicPlay("music\\town.mid", 9999);
 LogMsg("Demo town loaded.");
 cameraman = CreateEntScript("CameraMan", "script\\camera.c");
 LogMsg("Camera man is thing $cameraman$.");

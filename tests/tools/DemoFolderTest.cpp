@@ -91,9 +91,10 @@ bool RunProgram(const TempFolder& folder, int frames, int* status) {
   const std::string program = folder.File("rulvan");
   std::filesystem::copy_file(RULVAN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
   chmod(program.c_str(), 0755);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+  // Sound runs on OpenAL Soft's silent output, so no sound card is needed.
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                                   "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
-  for (const std::string& e : EnvironmentWithout({"SDL_", "RULVAN_"})) env.push_back(e);
+  for (const std::string& e : EnvironmentWithout({"SDL_", "RULVAN_", "ALSOFT_"})) env.push_back(e);
   const ChildResult run = RunChild(program, {"-DEBUG"}, env, 150);
   *status = run.status;
   return run.finished;
