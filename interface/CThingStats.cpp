@@ -11,11 +11,8 @@
 #include "core/Log.h"
 #include "interface/CThingFont.h"
 #include "resources/CManager.h"
-#include "world/CGridTile.h"
-#if __has_include("sound/SoundManagerDX.h")
 #include "sound/SoundManagerDX.h"
-#define ENGINE_HAS_SOUND_MANAGER 1
-#endif
+#include "world/CGridTile.h"
 
 namespace {
 
@@ -34,12 +31,10 @@ CThingStats::CThingStats() {
 }
 
 void CThingStats::LogSoundCount() {
-#ifdef ENGINE_HAS_SOUND_MANAGER
     if (g_engine.soundManager != nullptr) {
         LogMessage("Currently there are %d sound instances running.", g_engine.soundManager->GetSoundCount());
         return;
     }
-#endif
     LogMessage("Sound not initted, can't list sounce resources.");
 }
 

@@ -14,13 +14,10 @@
 #include "interface/CThingInput.h"
 #include "interface/CThingStats.h"
 #include "resources/ResourceType.h"
+#include "sound/SoundManagerDX.h"
 #include "tests/interface/InterfaceTestKit.h"
 #include "world/CGridTile.h"
 #include "world/CZone.h"
-#if __has_include("sound/SoundManagerDX.h")
-#include "sound/SoundManagerDX.h"
-#define TEST_HAS_SOUND_MANAGER 1
-#endif
 
 namespace {
 
@@ -242,7 +239,6 @@ TEST_F(KeyWaitStatsTest, TheListingKeysWriteTheLog) {
     EXPECT_TRUE(ui.log.HasMessage("Sound not initted, can't list sounce resources."));
 }
 
-#ifdef TEST_HAS_SOUND_MANAGER
 // With a published sound manager F11 counts its sounds (none before Init).
 TEST_F(KeyWaitStatsTest, F11CountsTheSoundsOfThePublishedManager) {
     vrn::SoundManagerDX sound;
@@ -252,6 +248,5 @@ TEST_F(KeyWaitStatsTest, F11CountsTheSoundsOfThePublishedManager) {
     EXPECT_TRUE(ui.log.HasMessage("Currently there are 0 sound instances running."));
     g_engine.soundManager = nullptr;
 }
-#endif
 
 }  // namespace
