@@ -21,6 +21,7 @@
 #include "platform/InputDevices.h"
 #include "platform/NativeWindow.h"
 #include "platform/SdlMessageBox.h"
+#include "platform/ShutdownSignals.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ class SdlFrameWindow : public IFrameWindow {
   NativeWindow* Native() override { return native_.get(); }
 
   bool PeekMessage(WindowMessage* message) override {
+    // A shut-down signal closes the window as its close button does.
+    if (TakeShutdownRequest()) {
+      queue_.push_back({WM_CLOSE, 0, 0});
+    }
     if (TakeQueued(message)) {
       return true;
     }
@@ -212,6 +217,10 @@ class SdlFrameWindow : public IFrameWindow {
       return false;
     }
     for (;;) {
+      if (TakeShutdownRequest()) {
+        queue_.push_back({WM_CLOSE, 0, 0});
+        return false;
+      }
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT ||
