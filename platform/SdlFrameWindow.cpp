@@ -270,8 +270,9 @@ class SdlFrameWindow : public IFrameWindow {
 
  private:
   // Right before a swap: the menu bar over the presented frame.
-  // Opening the File menu enters the menu loop (the frame pauses), closing
-  // it leaves the loop, before the picked item's command.
+  // Opening the File menu enters the menu loop (the frame pauses); picking
+  // an item or closing the menu leaves the loop, and the picked item's
+  // command follows, so it finds the frame running again.
   static void BeforeSwap(void* context) {
     auto* self = static_cast<SdlFrameWindow*>(context);
     if ((self->menuPending_ || self->menuOpen_) && !self->fullscreen_ && self->imgui_.BeginFrame()) {
@@ -279,7 +280,7 @@ class SdlFrameWindow : public IFrameWindow {
       bool open = false;
       const uintptr_t command = DrawFileMenuBar(&open);
       self->imgui_.EndFrame();
-      self->SetMenuOpen(open);
+      self->SetMenuOpen(open && command == 0);
       if (command != 0) {
         self->queue_.push_back({WM_COMMAND, command, 0});
       }

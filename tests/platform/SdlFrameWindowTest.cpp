@@ -3,6 +3,7 @@
 // loading paint, and the event pump on synthetic events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -226,6 +227,31 @@ TEST(SdlFrameWindowTest, AnOpenFileMenuIsAMenuLoopThatKeepsThePictureLive) {
   std::vector<WindowMessage> closed = PresentFrames(*window, device, 6);
   EXPECT_EQ(CountMessage(closed, WM_EXITMENULOOP), 1);
   EXPECT_EQ(CountMessage(closed, WM_COMMAND), 0);
+  device->Release();
+  d3d->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdlFrameWindowTest, PickingAMenuItemLeavesTheMenuLoopBeforeItsCommand) {
+  std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 200, 150);
+  ASSERT_NE(window, nullptr);
+  IDirect3D8* d3d = nullptr;
+  IDirect3DDevice8* device = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(*window, &d3d, &device));
+  PresentFrames(*window, device, 2);
+  PushTestMouseClick(*window->Native(), 15, 8);  // "File" on the bar
+  ASSERT_EQ(CountMessage(PresentFrames(*window, device, 4), WM_ENTERMENULOOP), 1);
+  PushTestMouseClick(*window->Native(), 40, 30);  // "Config display..."
+  const std::vector<WindowMessage> picked = PresentFrames(*window, device, 4);
+  ASSERT_EQ(CountCommand(picked, IDM_CHANGEDEVICE), 1);
+  ASSERT_EQ(CountMessage(picked, WM_EXITMENULOOP), 1);
+  // The frame runs again (the loop is left) when the command arrives.
+  const auto at = [&](auto match) { return std::find_if(picked.begin(), picked.end(), match) - picked.begin(); };
+  EXPECT_LT(at([](const WindowMessage& m) { return m.message == WM_EXITMENULOOP; }),
+            at([](const WindowMessage& m) { return m.message == WM_COMMAND; }));
   device->Release();
   d3d->Release();
 }
