@@ -2,6 +2,8 @@
 #include "platform/NativeWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <iterator>
 #include <vector>
@@ -91,9 +93,25 @@ NativeWindow::~NativeWindow() {
 
 uint32_t NativeWindow::WindowId() const { return SDL_GetWindowID(Win(window_)); }
 
+namespace {
+// The size the X server gave the window. SDL reports the size it asked for:
+// full screen on a bare X server (no window manager to carry the request
+// out) leaves the window as it was while SDL says it covers the desktop.
+bool X11WindowSize(SDL_Window* window, int* width, int* height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+}  // namespace
+
 void NativeWindow::GetClientSize(int* width, int* height) const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(Win(window_), &w, &h);
+    if (!X11WindowSize(Win(window_), &w, &h)) SDL_GL_GetDrawableSize(Win(window_), &w, &h);
     if (width) *width = w;
     if (height) *height = h;
 }

@@ -28,7 +28,8 @@ public:
     // The SDL_Window*, for the event code of the frame (opaque here).
     void* SdlWindow() const { return window_; }
     uint32_t WindowId() const;
-    // Size of the drawable area in pixels.
+    // Size of the drawable area in pixels, as the window system made it
+    // (not only as SDL asked for it).
     void GetClientSize(int* width, int* height) const;
     void SetClientSize(int width, int height);
     void SetTitle(const std::string& title);
