@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <epoxy/gl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -132,6 +134,32 @@ bool NativeWindow::IsFullscreen() const {
 
 bool NativeWindow::MakeCurrent() {
     return SDL_GL_MakeCurrent(Win(window_), static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void NativeWindow::Clear(float red, float green, float blue) {
+    int w = 0, h = 0;
+    GetClientSize(&w, &h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(red, green, blue, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void NativeWindow::ReadPixels(std::vector<uint32_t>* argb, int* width, int* height) const {
+    int w = 0, h = 0;
+    GetClientSize(&w, &h);
+    std::vector<uint32_t> bottomUp(size_t(w) * size_t(h));
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    argb->assign(bottomUp.size(), 0);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[size_t(h - 1 - y) * size_t(w)], w, &(*argb)[size_t(y) * size_t(w)]);
+    *width = w;
+    *height = h;
 }
 
 void NativeWindow::SwapBuffers() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class NativeWindow {
 public:
@@ -43,6 +44,12 @@ public:
     // Makes the window's GL context current on this thread.
     bool MakeCurrent();
     void SwapBuffers();
+    // Fills the window's own framebuffer (bound from now on, with a viewport
+    // over the whole window) with one colour. The context must be current.
+    void Clear(float red, float green, float blue);
+    // Tests: the window's framebuffer as drawn so far (before the swap), ARGB
+    // with the top row first, and its size. The context must be current.
+    void ReadPixels(std::vector<uint32_t>* argb, int* width, int* height) const;
 
     // Called by SwapBuffers right before the swap, with the window's
     // framebuffer bound: the application frame draws its menu bar there.

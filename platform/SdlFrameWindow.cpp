@@ -199,9 +199,7 @@ class SdlFrameWindow : public IFrameWindow {
     int w = 0;
     int h = 0;
     native_->GetClientSize(&w, &h);
-    glViewport(0, 0, w, h);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    native_->Clear(1.0f, 1.0f, 1.0f);
     if (imgui_.BeginFrame()) {
       const ImVec2 size = ImGui::CalcTextSize(text);
       ImGui::GetForegroundDrawList()->AddText(ImVec2((w - size.x) * 0.5f, (h - size.y) * 0.5f),
@@ -230,14 +228,9 @@ class SdlFrameWindow : public IFrameWindow {
         }
         imgui_.HandleEvent(&event);
       }
-      int w = 0;
-      int h = 0;
       native_->MakeCurrent();
       WindowFramebufferScope scope;
-      native_->GetClientSize(&w, &h);
-      glViewport(0, 0, w, h);
-      glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
+      native_->Clear(0.5f, 0.5f, 0.5f);
       imgui_.BeginFrame();
       const DeviceDialogResult result = DrawDeviceDialog(model);
       imgui_.EndFrame();
@@ -302,22 +295,7 @@ class SdlFrameWindow : public IFrameWindow {
     if (capture_ == nullptr) {
       return;
     }
-    int w = 0;
-    int h = 0;
-    native_->GetClientSize(&w, &h);
-    std::vector<uint32_t> bottomUp(static_cast<size_t>(w) * h);
-    GLint read = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    capture_->assign(bottomUp.size(), 0);
-    for (int y = 0; y < h; ++y) {
-      std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * w], w, &(*capture_)[static_cast<size_t>(y) * w]);
-    }
-    *captureWidth_ = w;
-    *captureHeight_ = h;
+    native_->ReadPixels(capture_, captureWidth_, captureHeight_);
     capture_ = nullptr;
   }
 
