@@ -103,6 +103,23 @@ TEST(ProgramResilienceTest, ASecondSignalWhileTheShutDownHangsEndsTheProgramAtOn
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
 }
 
+TEST(ProgramResilienceTest, AnEmptySkinFileIsLoggedOnceOverAHundredFrames) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(datakit::BuildDemoFolder(std::string(ENGINE_SOURCE_DIR) + "/demo", folder.Path(), &error)) << error;
+  ASSERT_TRUE(folder.Exists("texture/walker.dds"));
+  folder.Write("texture/walker.dds", "");
+  const ChildResult run = RunChild(CopyProgramInto(RULVAN_PROGRAM, folder), {"-DEBUG"}, HeadlessEnvironment(100), 180);
+  ASSERT_TRUE(run.finished) << "the program did not end by itself";
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> errors = LogTexts(folder.Read("errors.txt"));
+  EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                       "CResourceTex: Unable to load texture texture\\walker.dds. (D3DXERR_INVALIDDATA)"),
+            1)
+      << folder.Read("errors.txt");
+  EXPECT_LT(errors.size(), 10u) << folder.Read("errors.txt");
+}
+
 TEST(ProgramResilienceTest, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
   TempFolder folder;
   BuildFixture(folder, kPatientInit);
