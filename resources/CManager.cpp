@@ -112,7 +112,7 @@ bool CManager::LoadResourceList(const char* path) {
     std::vector<TextureListEntry> entries;
     char* line = nullptr;
     int lineNumber = 1;
-    while (parse.GetNextLine(&line)) ParseTextureListLine(line, lineNumber++, entries);
+    while (parse.GetNextLine(&line)) ParseTextureListLine(path, line, lineNumber++, entries);
     for (const auto& e : entries) AddResourceWithId(e.id, kResourceTexture, e.file.c_str());
     return true;
 }

@@ -120,6 +120,40 @@ TEST(ProgramResilienceTest, AnEmptySkinFileIsLoggedOnceOverAHundredFrames) {
   EXPECT_LT(errors.size(), 10u) << folder.Read("errors.txt");
 }
 
+bool HasTextStarting(const std::vector<std::string>& texts, const std::string& start) {
+  return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+}
+
+TEST(ProgramResilienceTest, DamagedDataFilesAreNamedInTheErrorLog) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(datakit::BuildDemoFolder(std::string(ENGINE_SOURCE_DIR) + "/demo", folder.Path(), &error)) << error;
+  // The category loses the end of its last template, the zone objects get a
+  // word of no known type and an item cut short, the texture list a bad id.
+  const std::string category = folder.Read("data/creatures.ent");
+  ASSERT_GT(category.size(), 40u);
+  folder.Write("data/creatures.ent", category.substr(0, category.size() - 40));
+  const std::string tail("\x07\0\0\0\x04\0\0\0\x60\0\0\0\0\0\0\0", 16);
+  folder.Write("data/town.obj", folder.Read("data/town.obj") + tail);
+  const std::string list = folder.Read("data/textures.txt");
+  const long lines = std::count(list.begin(), list.end(), '\n') + 1;
+  folder.Write("data/textures.txt", list + "set_texture|abc|texture\\none.dds\r\n");
+  const ChildResult run = RunChild(CopyProgramInto(RULVAN_PROGRAM, folder), {"-DEBUG"}, HeadlessEnvironment(10), 180);
+  ASSERT_TRUE(run.finished) << "the program did not end by itself";
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> errors = LogTexts(folder.Read("errors.txt"));
+  const std::string log = folder.Read("errors.txt");
+  // The readers' own lines, each followed by the one that says where.
+  EXPECT_TRUE(HasText(errors, "Error reading item")) << log;
+  EXPECT_TRUE(HasTextStarting(errors, "Category data\\creatures.ent (class ")) << log;
+  EXPECT_TRUE(HasText(errors, "Don't know how to handle item 7, skipping it.")) << log;
+  EXPECT_TRUE(HasText(errors, "Zone objects file data\\town.obj: skipped 1 type words it does not know.")) << log;
+  EXPECT_TRUE(HasTextStarting(errors, "Zone objects file data\\town.obj: item ")) << log;
+  EXPECT_TRUE(HasText(errors, "Texture list data\\textures.txt line " + std::to_string(lines) +
+                                  " has a bad id \"abc\"; skipped."))
+      << log;
+}
+
 TEST(ProgramResilienceTest, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
   TempFolder folder;
   BuildFixture(folder, kPatientInit);
