@@ -31,15 +31,25 @@ class ListModel : public IDeviceDialogModel {
   int picks = 0;
 };
 
-TEST(ImguiDeviceDialogTest, DrawsItsGroupsFrameAfterFrameWithoutPicks) {
-  NativeWindow::Options options;
-  options.width = 640;
-  options.height = 480;
-  options.visible = false;
-  std::unique_ptr<NativeWindow> window = NativeWindow::Create(options);
-  ASSERT_NE(window, nullptr);
+// A hidden 640 x 480 window with the ImGui layer started on it.
+class ImguiDeviceDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NativeWindow::Options options;
+    options.width = 640;
+    options.height = 480;
+    options.visible = false;
+    window = NativeWindow::Create(options);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(layer.Start(*window));
+  }
+  void TearDown() override { layer.Stop(); }
+
+  std::unique_ptr<NativeWindow> window;
   ImguiLayer layer;
-  ASSERT_TRUE(layer.Start(*window));
+};
+
+TEST_F(ImguiDeviceDialogTest, DrawsItsGroupsFrameAfterFrameWithoutPicks) {
   ListModel model;
   for (int frame = 0; frame < 4; ++frame) {
     model.windowed = frame % 2 == 0;
@@ -49,7 +59,6 @@ TEST(ImguiDeviceDialogTest, DrawsItsGroupsFrameAfterFrameWithoutPicks) {
     window->SwapBuffers();
   }
   EXPECT_EQ(model.picks, 0);
-  layer.Stop();
 }
 
 }  // namespace
@@ -80,15 +89,7 @@ std::vector<uint32_t> DrawDialogPixels(NativeWindow& window, ImguiLayer& layer, 
   return pixels;
 }
 
-TEST(ImguiDeviceDialogTest, AnUnselectedRadioButtonStandsOutFromTheDialog) {
-  NativeWindow::Options options;
-  options.width = 640;
-  options.height = 480;
-  options.visible = false;
-  std::unique_ptr<NativeWindow> window = NativeWindow::Create(options);
-  ASSERT_NE(window, nullptr);
-  ImguiLayer layer;
-  ASSERT_TRUE(layer.Start(*window));
+TEST_F(ImguiDeviceDialogTest, AnUnselectedRadioButtonStandsOutFromTheDialog) {
   RadioModel model;
   int w = 0;
   int h = 0;
@@ -96,7 +97,6 @@ TEST(ImguiDeviceDialogTest, AnUnselectedRadioButtonStandsOutFromTheDialog) {
   const std::vector<uint32_t> windowed = DrawDialogPixels(*window, layer, model, &w, &h);
   model.windowed = false;
   const std::vector<uint32_t> fullscreen = DrawDialogPixels(*window, layer, model, &w, &h);
-  layer.Stop();
   ASSERT_EQ(windowed.size(), fullscreen.size());
   ASSERT_EQ(windowed.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
   // The pictures differ only in the radio buttons' dots: the first rows
