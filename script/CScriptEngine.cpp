@@ -140,13 +140,14 @@ CScript* CScriptEngine::FindScript(int index, uint32_t serial) const {
 
 void CScriptEngine::SetStepLimit(int64_t ops) {
     m_stepsLeft = ops < 0 ? -1 : ops;
-    m_stepsExhausted = false;
+    m_stop = 0;
 }
 
-void CScriptEngine::BeginActivation() {
-    m_activationStopped = false;
+bool CScriptEngine::BeginActivation() {
+    m_stop &= uint8_t(~kActivationStopped);
     m_opsGranted = m_stepsLeft >= 0 && m_stepsLeft < m_opBudget ? m_stepsLeft : m_opBudget;
     m_opsLeft = m_opsGranted;
+    return m_stop == 0;
 }
 
 void CScriptEngine::EndActivation() {
@@ -157,11 +158,11 @@ void CScriptEngine::EndActivation() {
 }
 
 void CScriptEngine::StopActivation(const char* function, const char* script) {
-    if (m_activationStopped) return;
-    m_activationStopped = true;
+    if (m_stop & kActivationStopped) return;
+    m_stop |= kActivationStopped;
     m_opsLeft = 0;
     if (m_stepsLeft >= 0 && m_stepsLeft < m_opBudget) {
-        m_stepsExhausted = true;  // the step limit, not the budget
+        m_stop |= kStepsSpent;  // the step limit, not the budget
         return;
     }
     LogErrorMessage("Script %s stopped in function %s: it ran %lld ops without a wait.", script ? script : "",

@@ -95,17 +95,18 @@ public:
     // Bounds the work of all runs together (fuzzing): after `ops` ops in all,
     // every run stops quietly, for good. Negative: no bound.
     void SetStepLimit(int64_t ops);
-    bool StepsExhausted() const { return m_stepsExhausted; }
+    bool StepsExhausted() const { return (m_stop & kStepsSpent) != 0; }
     // True while the running activation must stop (its budget or the step
     // limit is spent).
-    bool RunStopped() const { return m_stepsExhausted || m_activationStopped; }
+    bool RunStopped() const { return m_stop != 0; }
 
     // Kept by CScriptFunction::Run: nesting of function runs, and the ops the
     // running activation may still run.
     int m_runDepth = 0;
     int64_t m_opsLeft = 0;
-    // The outermost run starts an activation and ends it.
-    void BeginActivation();
+    // The outermost run starts an activation (false when the step limit is
+    // spent) and ends it.
+    bool BeginActivation();
     void EndActivation();
     // The running activation ran out of ops in `function` (of `script`): stops it,
     // with the error unless the step limit was what ran out.
@@ -129,6 +130,9 @@ private:
     int64_t m_opBudget = kOpBudget;
     int64_t m_opsGranted = 0;  // the running activation's start value of m_opsLeft
     int64_t m_stepsLeft = -1;
-    bool m_stepsExhausted = false;
-    bool m_activationStopped = false;
+    // Why runs stop: the step limit is spent (for good), the running
+    // activation's budget is spent (until the next activation).
+    static constexpr uint8_t kStepsSpent = 1;
+    static constexpr uint8_t kActivationStopped = 2;
+    uint8_t m_stop = 0;
 };

@@ -391,8 +391,7 @@ bool CScriptFunction::Run(CScriptPassVars* block, int start) {
     }
     CScriptEngine* engine = CScriptEngine::Instance();
     if (!engine || !m_body->finished) return false;
-    if (engine->m_runDepth == 0) engine->BeginActivation();
-    if (engine->RunStopped()) return false;
+    if (engine->m_runDepth == 0 ? !engine->BeginActivation() : engine->RunStopped()) return false;
     if (engine->m_runDepth >= CScriptEngine::kMaxRunDepth) {
         LogErrorMessage("Script calls nested too deeply: function %s of script %s not run.", m_name,
                         m_owner->GetPath());
