@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/SdlDisplay.h"
@@ -101,6 +102,38 @@ TEST(ProgramResilienceTest, ASecondSignalWhileTheShutDownHangsEndsTheProgramAtOn
   const ChildResult run = child.Wait(60);
   EXPECT_EQ(run.signal, SIGTERM);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+}
+
+TEST(ProgramResilienceTest, AStalledProcessDoesNotReplayTheStall) {
+  TempFolder folder;
+  // One lap a tick (a wait of 0 ms ends at the next think); the laps are the
+  // game's ticks since its first one.
+  BuildFixture(folder,
+               "void MAIN()\n{\nint laps;\nLogMsg(\"running\");\nlap:\nlaps += 1;\nWait(0);\ngoto lap;\n}\n"
+               "void ONKILL()\n{\nLogMsg(\"laps $laps$\");\n}\n");
+  RunningChild child;
+  ASSERT_TRUE(child.Start(CopyProgramInto(RULVAN_PROGRAM, folder), {"-DEBUG"}, HeadlessEnvironment(0)));
+  ASSERT_TRUE(WaitForLogLine(folder, "debug.txt", "running", 120)) << folder.Read("debug.txt");
+  const auto started = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto stall = std::chrono::seconds(3);
+  ASSERT_TRUE(child.Signal(SIGSTOP));
+  std::this_thread::sleep_for(stall);
+  ASSERT_TRUE(child.Signal(SIGCONT));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(child.Signal(SIGTERM));
+  const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
+  const ChildResult run = child.Wait(120);
+  ASSERT_TRUE(run.finished);
+  const std::vector<std::string> texts = LogTexts(folder.Read("debug.txt"));
+  const auto laps = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("laps ", 0) == 0; });
+  ASSERT_NE(laps, texts.end()) << folder.Read("debug.txt");
+  const double gameSeconds = std::stoi(laps->substr(5)) / 100.0;
+  // The game time is the time it ran, plus its first second of catch-up and
+  // at most a quarter second for the stall: never the stall itself.
+  const double awake = ran.count() - std::chrono::duration<double>(stall).count();
+  EXPECT_LT(gameSeconds, awake + 1.01 + 0.25 + 0.5) << "ran " << ran.count() << " s";
+  EXPECT_GT(gameSeconds, 1.0);
 }
 
 TEST(ProgramResilienceTest, AnEmptySkinFileIsLoggedOnceOverAHundredFrames) {
