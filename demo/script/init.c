@@ -1,5 +1,6 @@
 // The demo's start: load the town (its zone objects bring the creatures),
-// then hire the camera man who keeps the camera behind the walker.
+// then hire the camera man who keeps the camera behind the walker, and put
+// up the screen (script\hud.c).
 void ONCREATE()
 {
 return;
@@ -11,6 +12,7 @@ ZoneLoad("data\\town.zon");
 LogMsg("Demo town loaded.");
 cameraman = CreateEntScript("CameraMan", "script\\camera.c");
 LogMsg("Camera man is thing $cameraman$.");
+CreateEntScript("Hud", "script\\hud.c");
 }
 void ONKILL()
 {

@@ -65,6 +65,20 @@ const BadIdCase kCases[] = {
     {"EntSetAnimByName", "EntSetAnimByName> first parm %d is invalid."},
     {"EntSetModel", "EntSetModel> first parm %d is invalid."},
     {"EntSetAnimSpeedMod", "EntSetAnimSpeedMod> first parm %d is invalid."},
+    {"EntPicSetTrigger", "EntPicSetTrigger> first parm %d is invalid."},
+    {"EntSetXY", "EntSetXY> first parm %d is invalid."},
+    {"EntSetLayer", "EntSetLayer> first parm %d is invalid."},
+    {"EntSetResAdjust", "EntSetResAdjust> first parm %d is invalid."},
+    {"EntSetFastText", "EntSetFastText> first parm %d is invalid."},
+    {"EntSetPicTimer", "EntSetPicTimer> first parm %d is invalid."},
+    {"EntSetPicTime", "EntSetPicTime> first parm %d is invalid."},
+    {"EntGetPicTime", "EntGetPicTime> first parm %d is invalid."},
+    {"WaitForPicTimer", "WaitForPicTimer> first parm %d is invalid."},
+    {"EntSetPicTextColor", "EntSetPicTextColor> first parm %d is invalid."},
+    {"EntPicInputSetTrigger", "EntPicInputSetTrigger> first parm %d is invalid."},
+    {"EntMeterMod", "EntMeterMod> first parm %d is invalid."},
+    {"EntMeterSet", "EntMeterSet> first parm %d is invalid."},
+    {"EntMeterGet", "EntMeterGet> first parm %d is invalid."},
 };
 
 // Fills the block with well-typed arguments for the signature, the id first.

@@ -72,7 +72,8 @@ TEST(DemoFolderTest, TheBuildWritesTheTownItsCategoriesModelsAndScripts) {
   for (const char* file : {"data/town.zon", "data/town.obj", "data/creatures.ent", "data/props.ent",
                            "model/walker.md2", "model/box.bvm", "texture/walker.dds", "texture/box.dds",
                            "texture/greeter.dds", "script/init.c", "script/walker.c", "script/bouncer.c",
-                           "script/greeter.c", "script/camera.c", "data/resource.dat", "data/textures.txt"}) {
+                           "script/greeter.c", "script/camera.c", "data/resource.dat", "data/textures.txt",
+                           "script/hud.c", "script/button.c", "interface/textbox.dds", "interface/pointer.dds"}) {
     EXPECT_TRUE(folder.Exists(file)) << file;
   }
   // Scripts ship as UTF-16 LE with the byte-order mark and CR LF.
@@ -121,6 +122,7 @@ TEST(DemoFolderTest, TheProgramRunsTheDemoTownAndEveryCreaturesScript) {
   EXPECT_EQ(CountStarting(texts, "Greeter ", " waits in the square."), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "Greeter was touched (1), waves and turns gold."), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "Bouncer ", " drops in."), 3u) << log;
+  EXPECT_EQ(CountStarting(texts, "The screen shows the banner, the magic meter, its button and the pointer."), 1u) << log;
   // The walker's "ONKILL" ran when the scene was cleared at the end.
   EXPECT_EQ(CountStarting(texts, "Walker ", " leaves."), 1u) << log;
   // Every model, skin, animation and function the scripts name was found.
