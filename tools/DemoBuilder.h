@@ -11,8 +11,10 @@
 
 namespace datakit {
 
-// Writes the folder `out` from the source folder `source` (real paths).
-// False with the reason in *error at the first failure.
+// Writes the folder `out` from the source folder `source` (real paths),
+// afresh: a file an earlier build wrote there that is no longer in the
+// sources is removed, and files the kit never wrote stay (FolderRefresh.h).
+// False with the reason in *error at the first failure (`out` unchanged).
 bool BuildDemoFolder(const std::string& source, const std::string& out, std::string* error);
 
 }  // namespace datakit
