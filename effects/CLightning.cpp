@@ -61,8 +61,12 @@ void CLightning::ResolveTexture() {
     m_texture = texture->GetTexture();
 }
 
+bool CLightning::EndsAreValid(const D3DXVECTOR3& start, const D3DXVECTOR3& end) {
+    return IsFinite(start) && IsFinite(end) && std::isfinite(Length(end - start));
+}
+
 bool CLightning::SetEnds(const D3DXVECTOR3& start, const D3DXVECTOR3& end) {
-    if (!IsFinite(start) || !IsFinite(end) || !std::isfinite(Length(end - start))) {
+    if (!EndsAreValid(start, end)) {
         LogErrorMessage("CreateLightning> the end points must be finite numbers.");
         return false;
     }

@@ -40,6 +40,8 @@ public:
     // their distance is not finite. The drawing shows them from the next
     // regeneration on.
     bool SetEnds(const D3DXVECTOR3& start, const D3DXVECTOR3& end);
+    // Whether SetEnds takes these end points.
+    static bool EndsAreValid(const D3DXVECTOR3& start, const D3DXVECTOR3& end);
 
     const D3DXVECTOR3& Start() const { return m_start; }
     const D3DXVECTOR3& End() const { return m_end; }

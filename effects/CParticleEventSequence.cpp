@@ -67,9 +67,8 @@ void CParticleEventSequence::ApplyDueEvents(CParticle& p) {
             ++i;
             continue;
         }
-        if (m_clockMoves[i] == run) break;  // this timer already moved the clock in this call
         const float before = p.eventTimer;
-        e.Apply(p);
+        if (m_clockMoves[i] != run) e.Apply(p);  // a timer moves the clock once per call
         if (p.eventTimer == before) {
             ++i;
             continue;

@@ -48,8 +48,8 @@ public:
 
     // Runs the events that are due on the particle from its cursor on. An
     // event timer that moves the clock repositions the cursor; each event
-    // timer moves the clock at most once per call, so no description makes
-    // this loop for ever.
+    // timer moves the clock at most once per call (met again, it is passed
+    // over), so no description makes this loop for ever.
     void ApplyDueEvents(CParticle& particle);
     // The events with a time of 0 or less, in order; the cursor is left on
     // the first later one.

@@ -25,20 +25,6 @@ std::vector<const CThing*>& ProtectedThings() {
 
 const CScriptVarBase& SlotOf(const CScriptPassVars* block, int slot) { return block->slots[slot]; }
 
-void LogNotA(const char* function, int id, const char* kind) {
-    LogErrorMessage("%s> thing %d is not a %s.", function, id, kind);
-}
-
-template <class T>
-T* FindAs(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function,
-          const char* kind) {
-    CThing* thing = FindTarget(block, slot, badIdFormat);
-    if (thing == nullptr) return nullptr;
-    T* typed = dynamic_cast<T*>(thing);
-    if (typed == nullptr) LogNotA(function, ReadInt(block, slot), kind);
-    return typed;
-}
-
 }  // namespace
 
 bool ShuttingDown() { return g_engine.thingList == nullptr || g_engine.thingList->IsBusy(); }
@@ -93,21 +79,25 @@ CThing* FindTarget(const CScriptPassVars* block, int slot, const char* badIdForm
     return thing;
 }
 
+void LogWrongKind(const CScriptPassVars* block, int slot, const char* function, const char* kind) {
+    LogErrorMessage("%s> thing %d is not a %s.", function, ReadInt(block, slot), kind);
+}
+
 CVisual* FindVisual(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CVisual>(block, slot, badIdFormat, function, "visual");
+    return FindTargetOfKind<CVisual>(block, slot, badIdFormat, function, "visual");
 }
 
 CVisualMulti* FindVisualMulti(const CScriptPassVars* block, int slot, const char* badIdFormat,
                               const char* function) {
-    return FindAs<CVisualMulti>(block, slot, badIdFormat, function, "model visual");
+    return FindTargetOfKind<CVisualMulti>(block, slot, badIdFormat, function, "model visual");
 }
 
 CEnt* FindEnt(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CEnt>(block, slot, badIdFormat, function, "moving entity");
+    return FindTargetOfKind<CEnt>(block, slot, badIdFormat, function, "moving entity");
 }
 
 CEntItem* FindEntItem(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CEntItem>(block, slot, badIdFormat, function, "scripted item");
+    return FindTargetOfKind<CEntItem>(block, slot, badIdFormat, function, "scripted item");
 }
 
 bool IsServiceThing(const CThing* thing) {

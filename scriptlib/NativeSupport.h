@@ -51,6 +51,18 @@ CThing* FindTarget(const CScriptPassVars* block, int slot, const char* badIdForm
 
 // Kind-checked lookups: null after the bad-id message, or after
 // "<function>> thing <id> is not a <kind>." when the thing lacks the part.
+// The thing in the slot as a T, or null after the bad-id message or after
+// "<function>> thing <id> is not a <kind>.".
+void LogWrongKind(const CScriptPassVars* block, int slot, const char* function, const char* kind);
+template <class T>
+T* FindTargetOfKind(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function,
+                    const char* kind) {
+    CThing* thing = FindTarget(block, slot, badIdFormat);
+    if (thing == nullptr) return nullptr;
+    T* typed = dynamic_cast<T*>(thing);
+    if (typed == nullptr) LogWrongKind(block, slot, function, kind);
+    return typed;
+}
 CVisual* FindVisual(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function);
 CVisualMulti* FindVisualMulti(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function);
 CEnt* FindEnt(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function);
