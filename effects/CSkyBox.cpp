@@ -19,12 +19,11 @@ struct SkyVertex {
     float u, v;
 };
 
-// Drawing order: the face slot and its four corners as signs of h.
-struct FaceCorners {
-    int slot;
-    float corner[4][3];
-};
-constexpr FaceCorners kFaces[] = {
+bool SceneListTearingDown() { return g_engine.thingList != nullptr && g_engine.thingList->IsBusy(); }
+
+}  // namespace
+
+const SkyBoxFaceCorners kSkyBoxFaceOrder[6] = {
     {CSkyBox::kXMinus, {{-1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {-1, -1, -1}}},
     {CSkyBox::kXPlus, {{1, 1, -1}, {1, -1, -1}, {1, 1, 1}, {1, -1, 1}}},
     {CSkyBox::kBottom, {{1, -1, -1}, {-1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}},
@@ -32,10 +31,6 @@ constexpr FaceCorners kFaces[] = {
     {CSkyBox::kZMinus, {{-1, 1, -1}, {-1, -1, -1}, {1, 1, -1}, {1, -1, -1}}},
     {CSkyBox::kZPlus, {{1, 1, 1}, {1, -1, 1}, {-1, 1, 1}, {-1, -1, 1}}},
 };
-
-bool SceneListTearingDown() { return g_engine.thingList != nullptr && g_engine.thingList->IsBusy(); }
-
-}  // namespace
 
 CSkyBox::CSkyBox() {
     LogMessage("Initting skybox.");
@@ -113,7 +108,7 @@ void CSkyBox::DrawFaces(IDirect3DDevice8* d) {
     const float uv[4][2] = {{f, f}, {f, g}, {g, f}, {g, g}};
     const float h = size / 2;
     d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    for (const FaceCorners& face : kFaces) {
+    for (const SkyBoxFaceCorners& face : kSkyBoxFaceOrder) {
         SkyVertex quad[4];
         for (int k = 0; k < 4; ++k) {
             quad[k] = {face.corner[k][0] * h, face.corner[k][1] * h, face.corner[k][2] * h, 0, uv[k][0], uv[k][1]};

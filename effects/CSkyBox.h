@@ -8,6 +8,16 @@
 class IDirect3DDevice8;
 class IDirect3DTexture8;
 
+// The faces in drawing order: each face slot and its four corners (triangle
+// strip order) as multiples of half the size. Corner 0 has texture
+// coordinates (0, 0), corner 1 (0, 1), corner 2 (1, 0) and corner 3 (1, 1),
+// less the half-texel inset; the data kit's sky writer paints faces by it.
+struct SkyBoxFaceCorners {
+    int slot;
+    float corner[4][3];
+};
+extern const SkyBoxFaceCorners kSkyBoxFaceOrder[6];
+
 class CSkyBox : public CVisual {
 public:
     // Face slots.

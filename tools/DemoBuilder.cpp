@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/ArchiveWriter.h"
+#include "tools/DemoEffects.h"
 #include "tools/DemoWorld.h"
 #include "tools/GeneratedTextures.h"
 #include "tools/KitFiles.h"
@@ -87,7 +88,8 @@ bool BuildDemoFolder(const std::string& source, const std::string& out, std::str
     return false;
   }
   std::vector<ArchiveMember> members;
-  if (!WriteScripts(source, out, &members, error) || !CopyFiles(source, out, error)) {
+  if (!WriteScripts(source, out, &members, error) || !WriteDemoEffects(source, out, &members, error) ||
+      !CopyFiles(source, out, error)) {
     return false;
   }
   const std::string archive = out + "/data/resource.dat";

@@ -39,6 +39,8 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
   return true;
 }
 
+}  // namespace
+
 std::string EncodeDds(const KitImage& image) {
   TextureImage texture;
   texture.width = static_cast<uint32_t>(image.width);
@@ -59,8 +61,6 @@ std::string EncodeDds(const KitImage& image) {
   const std::vector<uint8_t> bytes = WriteDds(texture);
   return std::string(bytes.begin(), bytes.end());
 }
-
-}  // namespace
 
 bool ParseTextureRecipes(const std::string& text, std::vector<TextureRecipe>* recipes, std::string* error) {
   recipes->clear();

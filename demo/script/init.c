@@ -11,6 +11,8 @@ ZoneLoad("data\\town.zon");
 LogMsg("Demo town loaded.");
 cameraman = CreateEntScript("CameraMan", "script\\camera.c");
 LogMsg("Camera man is thing $cameraman$.");
+CreateEntScript("Weatherman", "script\\weather.c");
+CreateEntScript("Fountains", "script\\fountain.c");
 }
 void ONKILL()
 {
