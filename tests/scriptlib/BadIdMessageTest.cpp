@@ -65,6 +65,12 @@ const BadIdCase kCases[] = {
     {"EntSetAnimByName", "EntSetAnimByName> first parm %d is invalid."},
     {"EntSetModel", "EntSetModel> first parm %d is invalid."},
     {"EntSetAnimSpeedMod", "EntSetAnimSpeedMod> first parm %d is invalid."},
+    {"ParticleSetPause", "EntSetParticleSpawn> Int %d is invalid."},
+    {"ParticleSetFrameFollow", "ParticleSetFrameFollow> Int %d is invalid."},
+    {"CameraSetFollow", "CameraSetFollow> first parm %d is invalid."},
+    {"EntWeatherLoad", "EntWeatherLoadr> first parm %d is invalid."},
+    {"EntWeatherFade", "EntWeatherFade> Int %d is invalid."},
+    {"EntWeatherFlash", "EntWeatherFlash> Int %d is invalid."},
 };
 
 // Fills the block with well-typed arguments for the signature, the id first.
