@@ -21,6 +21,7 @@ void CParticleEventSequence::Reset() {
     emitCarry = 0;
     events.clear();
     m_clockMoves.clear();
+    m_eventTimes.clear();
     m_pool.reset();
     ReleaseTexture();
 }
@@ -44,7 +45,13 @@ void CParticleEventSequence::LinkFades() {
             }
         }
     }
+    PrepareEventTables();
+}
+
+void CParticleEventSequence::PrepareEventTables() {
     m_clockMoves.assign(events.size(), 0);
+    m_eventTimes.clear();
+    for (const auto& e : events) m_eventTimes.push_back(e->time);
 }
 
 uint32_t CParticleEventSequence::FirstEventAtOrAfter(float time) const {
@@ -57,7 +64,7 @@ void CParticleEventSequence::ApplyDueEvents(CParticle& p) {
     const uint32_t count = static_cast<uint32_t>(events.size());
     uint32_t i = p.eventCursor;
     if (i >= count || events[i]->time > p.eventTimer) return;
-    if (m_clockMoves.size() != events.size()) m_clockMoves.assign(events.size(), 0);
+    if (EventTablesStale()) PrepareEventTables();
     const uint64_t run = ++m_run;
     while (i < count) {
         const CParticleEvent& e = *events[i];

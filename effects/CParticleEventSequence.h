@@ -101,7 +101,12 @@ public:
 
 private:
     int64_t CountToEmit(float dt);
-    void UpdateParticle(CParticle& p, float dt);
+    void AgeLiveParticles(float dt);
+    // The per-event tables ApplyDueEvents keeps, made again for the events.
+    void PrepareEventTables();
+    bool EventTablesStale() const {
+        return m_clockMoves.size() != events.size() || m_eventTimes.size() != events.size();
+    }
     uint32_t FirstEventAtOrAfter(float time) const;
     void ReleaseTexture();
 
@@ -112,5 +117,7 @@ private:
     IDirect3DDevice8* m_device = nullptr;
     // The call in which each event timer last moved a clock.
     std::vector<uint64_t> m_clockMoves;
+    // The events' times, in their sorted order.
+    std::vector<float> m_eventTimes;
     uint64_t m_run = 0;
 };

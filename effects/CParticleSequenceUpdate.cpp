@@ -5,23 +5,45 @@
 #include "effects/CParticleEventSequence.h"
 #include "effects/EffectsCamera.h"
 
-void CParticleEventSequence::UpdateParticle(CParticle& p, float dt) {
-    p.x += p.vx * dt;
-    p.y += p.vy * dt;
-    p.z += p.vz * dt;
-    p.red += p.redStep * dt;
-    p.green += p.greenStep * dt;
-    p.blue += p.blueStep * dt;
-    p.alpha += p.alphaStep * dt;
-    p.vx += p.vxStep * dt;
-    p.vy += p.vyStep * dt;
-    p.vz += p.vzStep * dt;
-    p.size += p.sizeStep * dt;
-    const D3DXVECTOR3 g = gravity.Draw();
-    p.vx += g.x * dt;
-    p.vy += g.y * dt;
-    p.vz += g.z * dt;
-    ApplyDueEvents(p);
+// Ages every live particle by dt, retires those past their lifetime and
+// moves, recolours and resizes the rest, then runs their due events. The
+// velocity a particle moves by is the one before this update's changes.
+void CParticleEventSequence::AgeLiveParticles(float dt) {
+    if (EventTablesStale()) PrepareEventTables();
+    CRecyclingArrayDyn<CParticle>& pool = *m_pool;
+    // A fixed gravity range draws nothing, so its step is the same for all.
+    const bool fixedGravity = gravity.min == gravity.max;
+    const D3DXVECTOR3 fixedStep = gravity.min * dt;
+    const float* times = m_eventTimes.data();
+    const uint32_t eventCount = static_cast<uint32_t>(m_eventTimes.size());
+    int remaining = pool.UsedCount();
+    for (int i = 0; remaining > 0; ++i) {
+        if (!pool.IsUsed(i)) continue;
+        --remaining;
+        CParticle& p = pool.At(i);
+        p.age += dt;
+        p.eventTimer += dt;
+        if (p.age >= p.lifetime) {
+            pool.Delete(i);
+            continue;
+        }
+        p.x += p.vx * dt;
+        p.y += p.vy * dt;
+        p.z += p.vz * dt;
+        p.red += p.redStep * dt;
+        p.green += p.greenStep * dt;
+        p.blue += p.blueStep * dt;
+        p.alpha += p.alphaStep * dt;
+        p.vx += p.vxStep * dt;
+        p.vy += p.vyStep * dt;
+        p.vz += p.vzStep * dt;
+        p.size += p.sizeStep * dt;
+        const D3DXVECTOR3 g = fixedGravity ? fixedStep : gravity.Draw() * dt;
+        p.vx += g.x;
+        p.vy += g.y;
+        p.vz += g.z;
+        if (p.eventCursor < eventCount && times[p.eventCursor] <= p.eventTimer) ApplyDueEvents(p);
+    }
 }
 
 int64_t CParticleEventSequence::CountToEmit(float dt) {
@@ -52,23 +74,10 @@ void CParticleEventSequence::Update(float dt, const D3DXVECTOR3& spawn, const D3
     if (!m_pool) return;
     m_parentMotion = parentMotion;
     m_followAngle = followAngle;
-    CRecyclingArrayDyn<CParticle>& pool = *m_pool;
-    int remaining = pool.UsedCount();
-    for (int i = 0; remaining > 0; ++i) {
-        if (!pool.IsUsed(i)) continue;
-        --remaining;
-        CParticle& p = pool.At(i);
-        p.age += dt;
-        p.eventTimer += dt;
-        if (p.age >= p.lifetime) {
-            pool.Delete(i);
-            continue;
-        }
-        UpdateParticle(p, dt);
-    }
+    AgeLiveParticles(dt);
     const int64_t n = CountToEmit(dt);
     if (paused) return;
-    for (int64_t k = 0; k < n && !pool.IsFull(); ++k) EmitParticle(spawn);
+    for (int64_t k = 0; k < n && !m_pool->IsFull(); ++k) EmitParticle(spawn);
 }
 
 bool CParticleEventSequence::EmitParticle(const D3DXVECTOR3& spawn) {
