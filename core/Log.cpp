@@ -22,9 +22,10 @@ HookSlot g_console;
 HookSlot g_observer;
 char g_folder[256] = "";
 char g_pathBuffer[2][512];
-// Depth of file output in progress: a failure report raised while a line is
-// being appended does not try the files again (it would never end).
-int g_fileDepth = 0;
+// File output in progress, per log: the report of a file that cannot be
+// opened goes to the error log, but a failing error log does not report
+// into itself again (it would never end).
+int g_fileDepth[2] = {0, 0};
 int g_echoDepth = 0;
 
 constexpr const char* kDateMissing = "?\?-?\?";
@@ -78,10 +79,11 @@ void Emit(LogChannel channel, const char* format, va_list args) {
     BuildLine(text, line, sizeof line);
 
     DebugOutputWrite(line);
-    if (IsLogFileOutputOn() && g_fileDepth == 0) {
-        ++g_fileDepth;
+    int& depth = g_fileDepth[channel == LogChannel::Error ? 1 : 0];
+    if (IsLogFileOutputOn() && depth == 0) {
+        ++depth;
         AppendToFile(channel, line);
-        --g_fileDepth;
+        --depth;
     }
     if (g_observer.hook != nullptr) g_observer.hook(g_observer.context, channel, line);
     // A line the console itself logs while taking one does not go back to it.

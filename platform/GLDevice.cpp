@@ -109,7 +109,8 @@ bool GLDevice::MakeFrameBuffer(UINT width, UINT height, bool depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glGenRenderbuffers(1, &colorRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width), GLsizei(height));
+    const GLenum storage = GLTargetStorage(present_.BackBufferFormat);
+    glRenderbufferStorage(GL_RENDERBUFFER, storage, GLsizei(width), GLsizei(height));
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
     if (depth) {
         glGenRenderbuffers(1, &depthRb_);

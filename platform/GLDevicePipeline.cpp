@@ -68,20 +68,20 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     return r;
 }
 
-// Inverse transpose of the upper 3x3 (row-vector convention), as GLSL's
-// column-major mat3 expects it for N' = M * N.
+// Normals go to view space by the inverse transpose of the upper 3x3: for a
+// row vector n' = n * inverse(M3)^T, which as a column vector is
+// inverse(M3) * n. GLSL's mat3 is column-major, so out takes inverse(M3)
+// column by column.
 void NormalMatrix(const D3DMATRIX& m, float out[9]) {
     const float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32, i = m._33;
     const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     const float inv = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
-    // inverse(M3) rows
+    // inverse(M3), row by row
     const float r[9] = {(e * i - f * h) * inv, (c * h - b * i) * inv, (b * f - c * e) * inv,
                         (f * g - d * i) * inv, (a * i - c * g) * inv, (c * d - a * f) * inv,
                         (d * h - e * g) * inv, (b * g - a * h) * inv, (a * e - b * d) * inv};
-    // Row vector n * M3 transforms normals by inverse-transpose: n' = n * inv(M3)^T.
-    // GLSL column-major upload of inv(M3) (row i of inv as column i) gives
-    // the matrix inv(M3)^T, and GLSL M * n then equals n * inv(M3)^T.
-    for (int k = 0; k < 9; ++k) out[k] = r[k];
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) out[column * 3 + row] = r[row * 3 + column];
 }
 }  // namespace
 

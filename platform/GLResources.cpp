@@ -10,6 +10,13 @@ bool GLHasCompressedTextures() {
     return has;
 }
 
+unsigned GLTargetStorage(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_A8R8G8B8: case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4: return GL_RGBA8;
+        default: return GL_RGB8;
+    }
+}
+
 // ---- vertex buffers ----
 
 GLVertexBuffer::GLVertexBuffer(std::shared_ptr<DeviceTracker> tracker, UINT length, DWORD usage, DWORD fvf,
@@ -121,6 +128,7 @@ bool GLTexture::Create(D3DFORMAT format, UINT width, UINT height, UINT levels) {
 void GLTexture::Upload(UINT level) {
     GLFormat gl;
     FormatFor(Levels().Format(), &gl);
+    if (IsRenderTarget()) gl.internal = GLTargetStorage(Levels().Format());
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLsizei w = GLsizei(Levels().Width(level)), h = GLsizei(Levels().Height(level));

@@ -57,3 +57,7 @@ private:
 
 // Whether the GL implementation takes DXT data as it is.
 bool GLHasCompressedTextures();
+
+// The GL storage of a colour target of the format: one without alpha gets
+// none, so blending reads its destination alpha as 1.
+unsigned GLTargetStorage(D3DFORMAT format);

@@ -14,6 +14,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/FrameWindow.h"
 #include "platform/ImguiDeviceDialog.h"
 #include "platform/ImguiLayer.h"
@@ -49,7 +50,7 @@ class WindowFramebufferScope {
 };
 
 // A drag of the window edges counts as ended once the size has not changed
-// for this long.
+// for this long, on the engine's tick clock.
 constexpr Uint32 kSizeSettleMs = 250;
 // While the menu is open, the window is repainted this often.
 constexpr Uint32 kMenuPaintMs = 16;
@@ -77,7 +78,7 @@ class SdlFrameWindow : public IFrameWindow {
         return true;
       }
     }
-    if (sizing_ && SDL_GetTicks() - lastSizeChange_ >= kSizeSettleMs) {
+    if (sizing_ && platform::GetTickCountMs() - lastSizeChange_ >= kSizeSettleMs) {
       sizing_ = false;
       *message = {WM_EXITSIZEMOVE, 0, 0};
       return true;
@@ -364,7 +365,7 @@ class SdlFrameWindow : public IFrameWindow {
           sizing_ = true;
           queue_.push_back({WM_ENTERSIZEMOVE, 0, 0});
         }
-        lastSizeChange_ = SDL_GetTicks();
+        lastSizeChange_ = platform::GetTickCountMs();
         break;
       }
       default: break;

@@ -270,10 +270,13 @@ void CResourcePMesh::DrawSubset(int material, int set, int tint, int shadow, boo
     IDirect3DDevice8* d = Device();
     d->SetMaterial(&m_materials[static_cast<size_t>(material)]);
     PMeshTextureEntry& e = EntryFor(set, material);
+    // The texture id chooses the path: a subset whose texture failed to load
+    // still tints, fades and shadows, on stage 0 without a texture.
+    const bool textured = e.textureId != 0;
     IDirect3DTexture8* texture = ResolveTexture(e);
     const bool tinted = tint != -1;
-    const bool blended = texture && (e.hasAlpha || tinted);
-    if (texture) {
+    const bool blended = textured && (e.hasAlpha || tinted);
+    if (textured) {
         d->SetTexture(0, texture);
         if (blended) {
             rstate::BlendOn(d);
@@ -287,7 +290,7 @@ void CResourcePMesh::DrawSubset(int material, int set, int tint, int shadow, boo
     }
     ID3DXPMesh* mesh = useLod ? m_lods[static_cast<size_t>(std::clamp(lod, 0, LodCount() - 1))] : m_base;
     mesh->DrawSubset(static_cast<DWORD>(material));
-    if (!texture) {
+    if (!textured) {
         d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
         d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     } else if (blended) {

@@ -106,11 +106,6 @@ void CVisualMulti::SetSize(float s) {
     size = s * radius;
 }
 
-void CVisualMulti::SetScale(float x, float y, float z) {
-    CVisual::SetScale(x, y, z);
-    SetSize(x);
-}
-
 void CVisualMulti::InitDeviceObjects() {
     if (resourceId && g_engine.resourceManager) g_engine.resourceManager->EnsureLoaded(resourceId);
     if (resourceType == kResourceXMesh || resourceType == kResourceMD2 || resourceType == kResourceBVM)

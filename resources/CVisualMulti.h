@@ -22,7 +22,6 @@ public:
     void Render() override;
     void InitDeviceObjects() override;
     void RestoreDeviceObjects() override;
-    void SetScale(float x, float y, float z) override;
 
     // Shows a resource of the type by name; the reference held before is
     // released. Types other than 8 and 9 drop the animation instance.
@@ -31,6 +30,10 @@ public:
     bool SetSpriteEx(const char* spriteName, float width, float height, uint32_t clearColour);
     CResource* GetResource();
     CResourceTex* GetSpriteTexture();
+    // The size for picking, fading and collisions: s times the bounding
+    // radius of a mesh or model, else s. A scale change alone leaves it; it
+    // follows the scale when a model is taken or loads, and when an item
+    // entity is scaled through its class.
     void SetSize(float s);
     void SetColor(int argb) { tint = argb; }
     void SetShadow(int on) { shadow = on; }

@@ -75,7 +75,7 @@ void CEntItem::InitFromItem(std::unique_ptr<ItemRecord> record) {
 
 void CEntItem::ShowUnknown() {
     SetSprite(kUnknownSprite, kUnknownSprite);
-    CVisual::SetScale(item->scale[0] * kUnknownScale, item->scale[1] * kUnknownScale, item->scale[2] * kUnknownScale);
+    SetScale(item->scale[0] * kUnknownScale, item->scale[1] * kUnknownScale, item->scale[2] * kUnknownScale);
     unlit = true;
     displayMode = kFacingYaw;
 }

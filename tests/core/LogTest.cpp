@@ -146,6 +146,28 @@ TEST_F(LogTest, UnwritableLogFileIsReportedOnceAndTheLineStillGoesOut) {
     EXPECT_EQ(output_.size(), 2u);
 }
 
+// A debug log that cannot be opened is reported in the error log; when the
+// error log cannot be opened either, each failure is reported once.
+TEST_F(LogTest, UnwritableDebugLogIsReportedInTheErrorLog) {
+    g_appInfo.debugMode = true;
+    folder_.MakeDir("debug.txt");
+    const std::string debugFailed = "Can't open " + folder_.Path() + "/debug.txt to write";
+    {
+        LogCapture log;
+        LogMessage("lost on disk");
+        EXPECT_EQ(log.Texts(), (std::vector<std::string>{debugFailed, "lost on disk"}));
+        EXPECT_EQ(folder_.Read("errors.txt"), "07-24 3:07 PM:" + debugFailed + "\r\n");
+    }
+    folder_.MakeDir("both/debug.txt");
+    folder_.MakeDir("both/errors.txt");
+    SetLogFolder((folder_.Path() + "/both").c_str());
+    LogCapture log;
+    LogMessage("lost twice");
+    const std::string inner = folder_.Path() + "/both/";
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Can't open " + inner + "errors.txt to write",
+                                                     "Can't open " + inner + "debug.txt to write", "lost twice"}));
+}
+
 TEST_F(LogTest, ConsoleEchoOnlyWhileInstalled) {
     std::vector<std::string> echoed;
     LogMessage("before the console");

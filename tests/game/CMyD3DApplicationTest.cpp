@@ -135,6 +135,31 @@ TEST_F(CMyD3DApplicationTest, StartRunsBeforeTheFirstThinkAndUpdateEndsEveryTick
   EXPECT_EQ(g_events, (std::vector<std::string>{"start", "think", "update", "think", "update"}));
 }
 
+// Moves itself from the back of the list to the front on its first think.
+class LevelChangingThing : public RecordingThing {
+ public:
+  LevelChangingThing() : RecordingThing(kThingPlain, "mover") { SetSortLevel(10); }
+  void Think() override {
+    RecordingThing::Think();
+    SetSortLevel(-5);
+  }
+};
+
+TEST_F(CMyD3DApplicationTest, ATickLeavesAThingWhoseLevelChangedInItsNewPlace) {
+  g_thingList.AddThing(new RecordingThing(kThingPlain, "a"));
+  g_thingList.AddThing(new RecordingThing(kThingPlain, "b"));
+  auto* mover = new LevelChangingThing();
+  g_thingList.AddThing(mover);
+  g_thingList.ResetIterator();
+  ASSERT_NE(g_thingList.GetNext(), mover);
+  g_engine.timeAccumulator = 0.01f;
+  ASSERT_EQ(app.RunLogicTicks(), 1);
+  // The frame drawn after this tick meets the thing first.
+  g_thingList.ResetIterator();
+  EXPECT_EQ(g_thingList.GetNext(), mover);
+  g_thingList.ResetIterator();
+}
+
 TEST_F(CMyD3DApplicationTest, ARestoreGivesExactly101CatchUpTicksBeforeTheNextDraw) {
   CreateIn(true);
   ASSERT_TRUE(g_engine.engineRunning);

@@ -3,6 +3,7 @@
 // render targets, culling and the projection convention.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,42 @@ static_assert(sizeof(ScreenVertex) == 28);
 struct LitVertex {  // XYZ | NORMAL | TEX1, 32 bytes
     float x, y, z, nx, ny, nz, u, v;
 };
+
+// Colours as 0..1 floats for the blending equation.
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba FromArgb(uint32_t c) {
+    return {float((c >> 16) & 0xFF) / 255, float((c >> 8) & 0xFF) / 255, float(c & 0xFF) / 255, float(c >> 24) / 255};
+}
+
+Rgba Times(const Rgba& x, const Rgba& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+
+// A blend factor for source s over destination d.
+Rgba BlendFactorOf(DWORD blend, const Rgba& s, const Rgba& d) {
+    switch (blend) {
+        case D3DBLEND_ZERO: return {0, 0, 0, 0};
+        case D3DBLEND_ONE: return {1, 1, 1, 1};
+        case D3DBLEND_SRCALPHA: return {s.a, s.a, s.a, s.a};
+        case D3DBLEND_DESTALPHA: return {d.a, d.a, d.a, d.a};
+        case D3DBLEND_INVDESTALPHA: return {1 - d.a, 1 - d.a, 1 - d.a, 1 - d.a};
+        case D3DBLEND_SRCALPHASAT: {
+            const float f = std::min(s.a, 1 - d.a);
+            return {f, f, f, 1};
+        }
+        default: ADD_FAILURE() << "no factor " << blend; return {0, 0, 0, 0};
+    }
+}
+
+// source * its factor + destination * its factor, clamped, as 8-bit RGB.
+uint32_t Blended(DWORD srcBlend, DWORD destBlend, const Rgba& s, const Rgba& d) {
+    const Rgba fs = BlendFactorOf(srcBlend, s, d), fd = BlendFactorOf(destBlend, s, d);
+    auto channel = [](float sc, float f, float dc, float g) {
+        return uint32_t(std::lround(std::clamp(sc * f + dc * g, 0.0f, 1.0f) * 255));
+    };
+    return (channel(s.r, fs.r, d.r, fd.r) << 16) | (channel(s.g, fs.g, d.g, fd.g) << 8) | channel(s.b, fs.b, d.b, fd.b);
+}
 
 class GLDevicePixel : public ::testing::Test {
 protected:
@@ -185,6 +222,70 @@ TEST_F(GLDevicePixel, BlendFactors) {
         Rect(0, 0, 64, 64, 0x80FF8000);
         EXPECT_EQ("", h->CheckPixel("blend", 32, 32, c.expected, 2)) << c.src << " " << c.dst;
     }
+}
+
+// A target without alpha (the X8R8G8B8 back buffer, an X8R8G8B8 render
+// target) blends as if its alpha were 1, whatever the clear colour's alpha;
+// an A8R8G8B8 target keeps the alpha it was cleared to.
+TEST_F(GLDevicePixel, DestinationAlphaOfTargetsWithoutAlphaIsOne) {
+    const uint32_t texel = 0x80804020, diffuse = 0xC0FF8040, background = 0x00204060;
+    IDirect3DTexture8* tex = SolidTexture(D3DFMT_A8R8G8B8, texel);
+    d->SetTexture(0, tex);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    const Rgba source = Times(FromArgb(texel), FromArgb(diffuse));
+    struct Target {
+        const char* name;
+        D3DFORMAT format;  // unknown: the back buffer
+        float alpha;       // the destination alpha blending sees
+    } targets[] = {{"back-buffer", D3DFMT_UNKNOWN, 1}, {"x8-target", D3DFMT_X8R8G8B8, 1},
+                   {"a8-target", D3DFMT_A8R8G8B8, 0}};
+    struct Case {
+        DWORD src, dst;
+        uint32_t probe;  // worked out by hand for the back buffer
+    } cases[] = {
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0x802008},  {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, 0x204060},
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ONE, 0x204060}, {D3DBLEND_ZERO, D3DBLEND_DESTALPHA, 0x204060},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVDESTALPHA, 0x300C03},
+    };
+    IDirect3DSurface8* backBuffer = nullptr;
+    ASSERT_EQ(S_OK, d->GetRenderTarget(&backBuffer));
+    for (const Target& t : targets) {
+        IDirect3DTexture8* rt = nullptr;
+        IDirect3DSurface8* surface = nullptr;
+        if (t.format != D3DFMT_UNKNOWN) {
+            ASSERT_EQ(S_OK, d->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, t.format, D3DPOOL_DEFAULT, &rt));
+            ASSERT_EQ(S_OK, rt->GetSurfaceLevel(0, &surface));
+            ASSERT_EQ(S_OK, d->SetRenderTarget(surface, nullptr));
+        }
+        const Rgba dest{FromArgb(background).r, FromArgb(background).g, FromArgb(background).b, t.alpha};
+        for (const Case& c : cases) {
+            const uint32_t expected = Blended(c.src, c.dst, source, dest);
+            if (t.format == D3DFMT_UNKNOWN) {
+                EXPECT_LE(ChannelDistance(expected, c.probe), 1) << std::hex << expected;
+            }
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            d->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            d->SetRenderState(D3DRS_SRCBLEND, c.src);
+            d->SetRenderState(D3DRS_DESTBLEND, c.dst);
+            Rect(0, 0, 64, 64, diffuse);
+            EXPECT_EQ("", h->CheckPixel(std::string("dest-alpha-") + t.name, 32, 32, expected, 2))
+                << t.name << " " << c.src << " " << c.dst;
+        }
+        if (rt) {
+            ASSERT_EQ(S_OK, d->SetRenderTarget(backBuffer, nullptr));
+            surface->Release();
+            rt->Release();
+        }
+    }
+    backBuffer->Release();
+    d->SetTexture(0, nullptr);
+    tex->Release();
 }
 
 // A lit, fogged, alpha-tested and blended quad in a perspective view.

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/D3D8Interfaces.h"
 #include "platform/FrameWindow.h"
 #include "platform/ImguiMenuBar.h"
@@ -124,15 +125,27 @@ TEST(SdlFrameWindowTest, F2AndAltEnterBecomeMenuCommandsAndEscDoesNothing) {
   EXPECT_EQ(CountMessage(messages, WM_CLOSE), 0);
 }
 
+// The drag ends once the size has stood still for 250 ms of the tick clock,
+// counted from the last change.
 TEST(SdlFrameWindowTest, CloseButtonAndEdgeDragMessages) {
+  platform::ManualClock clock;
+  platform::ScopedClockOverride useClock(clock);
   std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 320, 240);
   ASSERT_NE(window, nullptr);
   Drain(*window);
   PushTestWindowResize(*window->Native(), 400, 300);
-  PushTestWindowResize(*window->Native(), 420, 320);
-  const std::vector<WindowMessage> drag = Drain(*window, 400);
+  std::vector<WindowMessage> drag = Drain(*window);
   EXPECT_EQ(CountMessage(drag, WM_ENTERSIZEMOVE), 1);
-  EXPECT_EQ(CountMessage(drag, WM_EXITSIZEMOVE), 1);  // once, after the size settled
+  clock.AdvanceMs(200);
+  PushTestWindowResize(*window->Native(), 420, 320);
+  drag = Drain(*window);
+  EXPECT_EQ(CountMessage(drag, WM_ENTERSIZEMOVE), 0);  // the same drag goes on
+  clock.AdvanceMs(249);
+  EXPECT_EQ(CountMessage(Drain(*window), WM_EXITSIZEMOVE), 0);
+  clock.AdvanceMs(1);
+  EXPECT_EQ(CountMessage(Drain(*window), WM_EXITSIZEMOVE), 1);
+  clock.AdvanceMs(1000);
+  EXPECT_EQ(CountMessage(Drain(*window), WM_EXITSIZEMOVE), 0);  // once
   int width = 0;
   int height = 0;
   window->GetClientSize(&width, &height);
