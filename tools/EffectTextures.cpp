@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
 
 #include "tools/GeneratedTextures.h"
 #include "tools/KitFiles.h"
+#include "tools/KitRecipeLines.h"
 
 namespace datakit {
 namespace {
@@ -38,30 +37,15 @@ uint32_t BoltTexel(uint32_t colour, float v) {
 
 bool ParseEffectTextureRecipes(const std::string& text, std::vector<EffectTextureRecipe>* recipes, std::string* error) {
     recipes->clear();
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::istringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, '|')) f.push_back(field);
-        EffectTextureRecipe r;
-        char* end = nullptr;
-        if (f.size() == 4) {
-            r.file = f[0];
-            r.kind = f[1];
-            r.size = std::atoi(f[2].c_str());
-            r.colour = static_cast<uint32_t>(std::strtoul(f[3].c_str(), &end, 16));
-        }
-        if (f.size() != 4 || r.file.empty() || r.size < 2 || r.size > 1024 || end == nullptr || *end != '\0') {
-            *error = "bad effect texture line " + std::to_string(number) + ": " + line;
+    for (const KitRecipeLine& line : ReadRecipeLines(text)) {
+        const std::vector<std::string>& f = line.fields;
+        long long size = 0, colour = 0;
+        if (f.size() != 4 || f[0].empty() || !ParseWholeNumber(f[2], 10, &size) || size < 2 || size > 1024 ||
+            !ParseWholeNumber(f[3], 16, &colour)) {
+            *error = BadRecipeLine("effect texture", line);
             return false;
         }
-        recipes->push_back(r);
+        recipes->push_back({f[0], f[1], static_cast<int>(size), static_cast<uint32_t>(colour)});
     }
     return true;
 }

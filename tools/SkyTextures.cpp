@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "effects/CSkyBox.h"
 #include "tools/BmpWriter.h"
 #include "tools/GeneratedTextures.h"
 #include "tools/KitFiles.h"
+#include "tools/KitRecipeLines.h"
 
 namespace datakit {
 namespace {
@@ -66,27 +67,24 @@ float Clouds(const D3DXVECTOR3& d) {
     return sum / 0.9375f;
 }
 
-bool ParseColour(const std::string& text, uint32_t* out) {
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text.c_str(), &end, 16);
+bool ParseColour(const std::string& field, uint32_t* out) {
+    long long v = 0;
+    if (!ParseWholeNumber(field, 16, &v)) return false;
     *out = static_cast<uint32_t>(v);
-    return !text.empty() && end != nullptr && *end == '\0';
+    return true;
 }
 
-bool ParseSkyLine(const std::string& line, SkyRecipe* sky) {
-    std::vector<std::string> f;
-    std::istringstream in(line);
-    std::string field;
-    while (std::getline(in, field, '|')) f.push_back(field);
-    if (f.size() != 9 || f[0].empty()) return false;
+bool ParseSkyLine(const std::vector<std::string>& f, SkyRecipe* sky) {
+    long long size = 0;
+    if (f.size() != 9 || f[0].empty() || !ParseWholeNumber(f[1], 10, &size) || size < 4 || size > 2048) return false;
     sky->name = f[0];
-    sky->size = std::atoi(f[1].c_str());
+    sky->size = static_cast<int>(size);
     sky->cover = std::strtof(f[6].c_str(), nullptr);
     float v[3] = {};
     if (std::sscanf(f[7].c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3) return false;
     sky->sun = D3DXVECTOR3(v[0], v[1], v[2]);
-    return sky->size >= 4 && sky->size <= 2048 && ParseColour(f[2], &sky->zenith) && ParseColour(f[3], &sky->horizon) &&
-           ParseColour(f[4], &sky->ground) && ParseColour(f[5], &sky->cloud) && ParseColour(f[8], &sky->sunColour);
+    return ParseColour(f[2], &sky->zenith) && ParseColour(f[3], &sky->horizon) && ParseColour(f[4], &sky->ground) &&
+           ParseColour(f[5], &sky->cloud) && ParseColour(f[8], &sky->sunColour);
 }
 
 KitImage Paint(const SkyRecipe& sky, int width, int height, D3DXVECTOR3 (*direction)(const void*, float, float),
@@ -130,16 +128,10 @@ bool WriteImage(const std::string& out, const std::string& file, const KitImage&
 
 bool ParseSkyRecipes(const std::string& text, std::vector<SkyRecipe>* recipes, std::string* error) {
     recipes->clear();
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+    for (const KitRecipeLine& line : ReadRecipeLines(text)) {
         SkyRecipe sky;
-        if (!ParseSkyLine(line, &sky)) {
-            *error = "bad sky line " + std::to_string(number) + ": " + line;
+        if (!ParseSkyLine(line.fields, &sky)) {
+            *error = BadRecipeLine("sky", line);
             return false;
         }
         recipes->push_back(sky);
