@@ -14,10 +14,13 @@
 #include "core/Random.h"
 #include "game/CMyD3DApplication.h"
 #include "game/StartupMain.h"
+#include "interface/CConsole.h"
+#include "interface/CThingFont.h"
 #include "resources/CManager.h"
 #include "script/CScriptEngine.h"
 #include "scriptlib/EngineScriptFunctions.h"
 #include "scriptlib/KeyScriptHost.h"
+#include "scriptlib/NativeSupport.h"
 #include "world/CBuildingManager.h"
 #include "world/CCamera.h"
 #include "world/CEntItem.h"
@@ -79,8 +82,20 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
   AddEngineScriptFunctions();
   // 8. The sound manager: SoundManagerDX::Init, published. [sound]
   // 9. The font system, added and published, with "Arial" 36 and "Arial" 24.
-  //    [interface]
-  // 10. The console, added (it publishes itself). [interface]
+  {
+    CThingFont* font = new CThingFont();
+    g_thingList.AddThing(font);
+    g_engine.font = font;
+    font->AddFont("Arial", "", 36);
+    font->AddFont("Arial", "", 24);
+    scriptlib::ProtectFromScripts(font->GetId());
+  }
+  // 10. The console, added (it publishes itself).
+  {
+    CConsole* console = new CConsole();
+    g_thingList.AddThing(console);
+    scriptlib::ProtectFromScripts(console->GetId());
+  }
   // 11. The camera, added and published, at (150, 1, 150) with yaw 0; zone
   //     objects files make item entities from here on.
   {

@@ -28,6 +28,10 @@ public:
     bool SetVisual(const char* name, int type);
     bool SetSprite(const char* spriteName, const char* textureFile);
     bool SetSpriteEx(const char* spriteName, float width, float height, uint32_t clearColour);
+    // Shows the resource under the id, taking a reference of its own and
+    // giving the earlier one back; false (nothing changes) for an id the
+    // manager does not have.
+    bool ShowResourceId(int id);
     CResource* GetResource();
     CResourceTex* GetSpriteTexture();
     // The size for picking, fading and collisions: s times the bounding

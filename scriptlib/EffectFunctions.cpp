@@ -12,7 +12,7 @@ namespace scriptlib {
 namespace {
 
 CParticleEmitter* FindEmitter(const CScriptPassVars* block, const char* badIdFormat, const char* function) {
-    return FindTargetOfKind<CParticleEmitter>(block, 0, badIdFormat, function, "particle emitter");
+    return FindKind<CParticleEmitter>(block, 0, badIdFormat, function, "particle emitter");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace scriptlib {
 namespace {
 
 CWeather* FindWeather(const CScriptPassVars* block, const char* badIdFormat, const char* function) {
-    return FindTargetOfKind<CWeather>(block, 0, badIdFormat, function, "weather thing");
+    return FindKind<CWeather>(block, 0, badIdFormat, function, "weather thing");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tools/DemoEffects.h"
 #include "tools/DemoWorld.h"
 #include "tools/GeneratedTextures.h"
+#include "tools/InterfaceArt.h"
 #include "tools/KitFiles.h"
 #include "tools/ScriptTextWriter.h"
 
@@ -85,6 +86,10 @@ bool BuildDemoFolder(const std::string& source, const std::string& out, std::str
   }
   // The town zone, its objects and the props category.
   if (!WriteDemoWorld(out, error)) {
+    return false;
+  }
+  // The panels, arrows, title, button, meter and pointer of the interface.
+  if (!WriteInterfaceArt(out, error)) {
     return false;
   }
   std::vector<ArchiveMember> members;

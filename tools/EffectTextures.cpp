@@ -73,7 +73,7 @@ bool WriteEffectTextures(const std::string& out, const std::vector<EffectTexture
             *error = "unknown effect texture kind " + recipe.kind + " for " + recipe.file;
             return false;
         }
-        if (!WriteWholeFile(out + "/" + ToRealRelative(recipe.file), EncodeDds(image))) {
+        if (!WriteWholeFile(out + "/" + ToRealRelative(recipe.file), EncodeDdsImage(image))) {
             *error = "cannot write " + recipe.file;
             return false;
         }

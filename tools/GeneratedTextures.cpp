@@ -23,27 +23,6 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
 
 }  // namespace
 
-std::string EncodeDds(const KitImage& image) {
-  TextureImage texture;
-  texture.width = static_cast<uint32_t>(image.width);
-  texture.height = static_cast<uint32_t>(image.height);
-  texture.format = D3DFMT_A8R8G8B8;
-  texture.fileKind = ImageFileKind::Dds;
-  ImageLevel level;
-  level.width = texture.width;
-  level.height = texture.height;
-  level.pitch = texture.width * 4;
-  level.bytes.reserve(image.argb.size() * 4);
-  for (uint32_t pixel : image.argb) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      level.bytes.push_back(static_cast<uint8_t>((pixel >> shift) & 0xFF));
-    }
-  }
-  texture.levels.push_back(std::move(level));
-  const std::vector<uint8_t> bytes = WriteDds(texture);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 bool ParseTextureRecipes(const std::string& text, std::vector<TextureRecipe>* recipes, std::string* error) {
   recipes->clear();
   for (const KitRecipeLine& line : ReadRecipeLines(text)) {
@@ -66,12 +45,33 @@ bool ParseTextureRecipes(const std::string& text, std::vector<TextureRecipe>* re
   return true;
 }
 
+std::string EncodeDdsImage(const KitImage& image) {
+  TextureImage texture;
+  texture.width = static_cast<uint32_t>(image.width);
+  texture.height = static_cast<uint32_t>(image.height);
+  texture.format = D3DFMT_A8R8G8B8;
+  texture.fileKind = ImageFileKind::Dds;
+  ImageLevel level;
+  level.width = texture.width;
+  level.height = texture.height;
+  level.pitch = texture.width * 4;
+  level.bytes.reserve(image.argb.size() * 4);
+  for (uint32_t pixel : image.argb) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      level.bytes.push_back(static_cast<uint8_t>((pixel >> shift) & 0xFF));
+    }
+  }
+  texture.levels.push_back(std::move(level));
+  const std::vector<uint8_t> bytes = WriteDds(texture);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 std::string EncodeTexture(const TextureRecipe& recipe) {
   KitImage image;
   if (!MakePatternImage(recipe.pattern, recipe.size, recipe.size, recipe.colourA, recipe.colourB, &image)) {
     return {};
   }
-  if (EndsWithNoCase(recipe.file, ".dds")) return EncodeDds(image);
+  if (EndsWithNoCase(recipe.file, ".dds")) return EncodeDdsImage(image);
   if (EndsWithNoCase(recipe.file, ".bmp")) return EncodeBmp24(image);
   return {};
 }

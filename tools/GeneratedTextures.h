@@ -34,8 +34,8 @@ bool ParseTextureRecipes(const std::string& text, std::vector<TextureRecipe>* re
 // ignored); empty for another extension or an unknown pattern.
 std::string EncodeTexture(const TextureRecipe& recipe);
 
-// The image as A8R8G8B8 DDS file bytes (one level).
-std::string EncodeDds(const KitImage& image);
+// The bytes of an A8R8G8B8 DDS file holding the image.
+std::string EncodeDdsImage(const KitImage& image);
 
 // Writes every texture under the folder and "data\textures.txt" naming
 // them; false (with the reason) at the first failure.

@@ -119,7 +119,7 @@ std::string SkyFile(const SkyRecipe& sky, const char* suffix) { return "texture\
 // mesh draws them opaque.
 bool WriteImage(const std::string& out, const std::string& file, const KitImage& image, std::string* error) {
     const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
-    if (WriteWholeFile(out + "/" + ToRealRelative(file), bmp ? EncodeBmp24(image) : EncodeDds(image))) return true;
+    if (WriteWholeFile(out + "/" + ToRealRelative(file), bmp ? EncodeBmp24(image) : EncodeDdsImage(image))) return true;
     *error = "cannot write " + file;
     return false;
 }

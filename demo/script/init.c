@@ -1,5 +1,6 @@
 // The demo's start: load the town (its zone objects bring the creatures),
-// then hire the camera man who keeps the camera behind the walker.
+// then hire the camera man who keeps the camera behind the walker, and put
+// up the screen (script\hud.c).
 void ONCREATE()
 {
 return;
@@ -13,6 +14,7 @@ cameraman = CreateEntScript("CameraMan", "script\\camera.c");
 LogMsg("Camera man is thing $cameraman$.");
 CreateEntScript("Weatherman", "script\\weather.c");
 CreateEntScript("Fountains", "script\\fountain.c");
+CreateEntScript("Hud", "script\\hud.c");
 }
 void ONKILL()
 {

@@ -15,8 +15,13 @@
 #include "game/CMyD3DApplication.h"
 #include "game/MainCallbacks.h"
 #include "game/StartupMain.h"
+#include "interface/CConsole.h"
+#include "interface/CPic.h"
+#include "interface/CThingFont.h"
 #include "platform/MessageBoxSink.h"
+#include "resources/TextDrawer.h"
 #include "script/CScriptEngine.h"
+#include "scriptlib/NativeSupport.h"
 #include "tests/scriptlib/NativeHarness.h"
 #include "tests/support/FrameTestRig.h"
 #include "tests/support/LogCapture.h"
@@ -214,6 +219,36 @@ TEST_F(StartupScenarioTest, DemoInitScriptRunsCleanly) {
     CThing* walker = g_thingList.FindByName("Walker");  // placed by the town's objects file
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(walker->GetType(), kThingItem);
+    // The screen: banner, caption, meter, button and pointer.
+    for (const char* name : {"Banner", "Caption", "Magic", "FillButton", "Pointer"})
+        EXPECT_NE(dynamic_cast<CPic*>(g_thingList.FindByName(name)), nullptr) << name;
+    auto* button = dynamic_cast<CPic*>(g_thingList.FindByName("FillButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->GetOwnScript(), 0);
+}
+
+// Set-up steps 9 and 10 and the start-up main's font step: three text
+// fonts (font 0 made 16 high on the first tick), the console receiving the
+// log, both kept from scripts' kills.
+TEST_F(StartupScenarioTest, TheSetUpMakesTheFontSystemAndTheConsole) {
+    Script("script/init.c", "void MAIN()\n{\nLogMsg(\"init main\");\n}\n");
+    CreateAndRun(3, 16);
+    CThingFont* fonts = g_engine.font;
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_EQ(fonts->GetFontCount(), 3);
+    EXPECT_EQ(fonts->GetFont(0)->GetLogFont().lfHeight, 16);
+    EXPECT_EQ(fonts->GetRealFontHeight(0), 16);
+    EXPECT_EQ(fonts->GetRealFontHeight(1), 36);
+    EXPECT_EQ(fonts->GetRealFontHeight(2), 24);
+    EXPECT_TRUE(fonts->GetFastFont(0) != nullptr && fonts->GetFastFont(0)->IsReady());
+    CConsole* console = g_engine.console;
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(g_thingList.FindById(console->GetId()), console);
+    const std::string last = console->GetLine(console->GetLineCount() - 1);
+    EXPECT_NE(last.find("init main"), std::string::npos);
+    EXPECT_EQ(GetTextDrawer(), static_cast<ITextDrawer*>(fonts));
+    EXPECT_TRUE(scriptlib::IsServiceThing(fonts));
+    EXPECT_TRUE(scriptlib::IsServiceThing(console));
 }
 
 // PostQuitMessage asks the main window to close, with both parameters 0.

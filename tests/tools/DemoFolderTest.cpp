@@ -74,7 +74,8 @@ TEST(DemoFolderTest, TheBuildWritesTheTownItsCategoriesModelsAndScripts) {
   for (const char* file : {"data/town.zon", "data/town.obj", "data/creatures.ent", "data/props.ent",
                            "model/walker.md2", "model/box.bvm", "texture/walker.dds", "texture/box.dds",
                            "texture/greeter.dds", "script/init.c", "script/walker.c", "script/bouncer.c",
-                           "script/greeter.c", "script/camera.c", "data/resource.dat", "data/textures.txt"}) {
+                           "script/greeter.c", "script/camera.c", "data/resource.dat", "data/textures.txt",
+                           "script/hud.c", "script/button.c", "interface/textbox.dds", "interface/pointer.dds"}) {
     EXPECT_TRUE(folder.Exists(file)) << file;
   }
   // Scripts ship as UTF-16 LE with the byte-order mark and CR LF.
@@ -141,6 +142,7 @@ TEST(DemoFolderTest, TheProgramRunsTheDemoTownAndEveryCreaturesScript) {
   EXPECT_EQ(CountStarting(texts, "Greeter ", " waits in the square."), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "Greeter was touched (1), waves and turns gold."), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "Bouncer ", " drops in."), 3u) << log;
+  EXPECT_EQ(CountStarting(texts, "The screen shows the banner, the magic meter, its button and the pointer."), 1u) << log;
   // The weatherman set the fair weather; the fountain and the fire started.
   EXPECT_EQ(CountStarting(texts, "Fair weather over the town (thing "), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "The fountain ("), 1u) << log;
