@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/ArchiveWriter.h"
+#include "tools/DemoEffects.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoWorld.h"
 #include "tools/FolderRefresh.h"
@@ -96,7 +97,8 @@ bool WriteDemoFolder(const std::string& source, const std::string& out, std::str
     return false;
   }
   std::vector<ArchiveMember> members;
-  if (!WriteScripts(source, out, &members, error) || !CopyFiles(source, out, error)) {
+  if (!WriteScripts(source, out, &members, error) || !WriteDemoEffects(source, out, &members, error) ||
+      !CopyFiles(source, out, error)) {
     return false;
   }
   const std::string archive = out + "/data/resource.dat";

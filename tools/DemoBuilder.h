@@ -3,6 +3,8 @@
 //                  also give "data\textures.txt"
 //   script\...     scripts as UTF-8 sources, written as UTF-16 text to the
 //                  same place and packed into "data\resource.dat"
+//   effects\...    skies, sprites, weathers and particle descriptions
+//                  (see DemoEffects.h)
 //   files\...      anything else, copied as it is
 // The program itself is placed by the build.
 #pragma once

@@ -123,6 +123,9 @@ TEST(DemoFolderTest, TheProgramRunsTheDemoTownAndEveryCreaturesScript) {
   EXPECT_EQ(CountStarting(texts, "Greeter was touched (1), waves and turns gold."), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "Bouncer ", " drops in."), 3u) << log;
   EXPECT_EQ(CountStarting(texts, "The screen shows the banner, the magic meter, its button and the pointer."), 1u) << log;
+  // The weatherman set the fair weather; the fountain and the fire started.
+  EXPECT_EQ(CountStarting(texts, "Fair weather over the town (thing "), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "The fountain ("), 1u) << log;
   // The walker's "ONKILL" ran when the scene was cleared at the end.
   EXPECT_EQ(CountStarting(texts, "Walker ", " leaves."), 1u) << log;
   // Every model, skin, animation and function the scripts name was found.
