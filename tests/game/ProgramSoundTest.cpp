@@ -11,6 +11,7 @@
 
 #include "platform/WavDecode.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 #include "tools/DemoBuilder.h"
 #include "tools/MidiWriter.h"
@@ -41,14 +42,7 @@ void BuildSoundFixture(const TempFolder& folder) {
 }
 
 ChildResult RunWithAudio(const TempFolder& folder, const std::vector<std::string>& audio, int frames) {
-    const std::string program = folder.File("rulvan");
-    std::filesystem::copy_file(RULVAN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
-    chmod(program.c_str(), 0755);
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                    "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
-    env.insert(env.end(), audio.begin(), audio.end());
-    for (const std::string& e : EnvironmentWithout({"SDL_", "RULVAN_", "ALSOFT_"})) env.push_back(e);
-    return RunChild(program, {"-DEBUG"}, env, 90);
+    return RunChild(CopyProgramInto(RULVAN_PROGRAM, folder), {"-DEBUG"}, HeadlessEnvironment(frames, audio), 90);
 }
 
 double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
