@@ -10,6 +10,7 @@
 #include "scriptlib/CameraFunctions.h"
 #include "scriptlib/EffectFunctions.h"
 #include "scriptlib/EntityFunctions.h"
+#include "scriptlib/KeyFunctions.h"
 #include "scriptlib/LookFunctions.h"
 #include "scriptlib/PhysicsFunctions.h"
 #include "scriptlib/PictureFunctions.h"
@@ -137,16 +138,16 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {112, "ZoneLoad", {VAR_WCHAR}, VAR_NONE, &ZoneLoad},
     {113, "EntKillAllPics", {}, VAR_NONE, &EntKillAllPics},
     {114, "EntReplaceTexture", {VAR_INT, VAR_WCHAR, VAR_WCHAR, VAR_WCHAR}, VAR_NONE, &EntReplaceTexture},
-    {115, "BindKeyToScript", {VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_NONE, nullptr},
+    {115, "BindKeyToScript", {VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_NONE, &BindKeyToScript},
     {116, "EntSetShadow", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetShadow},
     {117, "SoundMusicStop", {}, VAR_NONE, &SoundMusicStop},
     {118, "SoundKill", {VAR_INT}, VAR_NONE, &SoundKill},
     {119, "DialogSetStyleDefault", {VAR_INT}, VAR_NONE, nullptr},
     {120, "CreatePicInput", {VAR_WCHAR, VAR_WCHAR, VAR_INT, VAR_INT}, VAR_WCHAR, &CreatePicInput},
-    {121, "VKeyToString", {VAR_WCHAR}, VAR_WCHAR, nullptr},
+    {121, "VKeyToString", {VAR_WCHAR}, VAR_WCHAR, &VKeyToString},
     {122, "EntKillAll", {}, VAR_NONE, &EntKillAll},
-    {123, "WaitForKey", {VAR_INT}, VAR_WAIT, nullptr},
-    {124, "VKeySet", {VAR_WCHAR, VAR_WCHAR}, VAR_NONE, nullptr},
+    {123, "WaitForKey", {VAR_INT}, VAR_WAIT, &WaitForKey},
+    {124, "VKeySet", {VAR_WCHAR, VAR_WCHAR}, VAR_NONE, &VKeySet},
     {125, "EntMeterMod", {VAR_INT, VAR_FLOAT}, VAR_NONE, &EntMeterMod},
     {126, "EntMeterSet", {VAR_INT, VAR_FLOAT}, VAR_NONE, &EntMeterSet},
     {127, "EntMeterGet", {VAR_INT}, VAR_FLOAT, &EntMeterGet},
