@@ -12,6 +12,9 @@ class CMyD3DApplication : public CD3DApplication {
  public:
   // One logic tick of game time, in seconds.
   static constexpr float kLogicStep = 0.01f;
+  // The most time one frame adds to the tick loop (25 ticks): a stall, a
+  // slow frame or a window left minimised never replays more.
+  static constexpr float kMaxFrameTime = 0.25f;
   static constexpr const char* kLoadingText = "Loading... Please wait";
 
   // Depth buffer on, device cursor in full screen, 800 by 600, the window

@@ -11,7 +11,10 @@
 #include "core/InputStatics.h"
 #include "core/PathServices.h"
 #include "game/CMyD3DApplication.h"
+#include "platform/SdlDisplay.h"
 #include "platform/SdlMessageBox.h"
+#include "platform/ShutdownSignals.h"
+#include "sound/SoundStatics.h"
 #include "world/ZoneStatics.h"
 
 namespace {
@@ -78,9 +81,21 @@ int RunApplication(CMyD3DApplication& app, const char* commandLine) {
 }  // namespace
 
 int RunGame(const char* commandLine) {
+  InstallShutdownSignals();
   SetMessageBoxSink(&GetSdlMessageBoxSink());
+  // Without a display the game would run unseen: say so and stop.
+  if (!SdlDisplayAvailable()) {
+    MessageBoxRequest request;
+    request.caption = g_appInfo.windowTitle;
+    request.text = kNoDisplayText;
+    request.icon = MessageBoxIcon::Error;
+    ShowMessageBox(request);
+    SetMessageBoxSink(nullptr);
+    return 1;
+  }
   ProvideInputStatics();
   ProvideZoneStatic();
+  ProvideSoundStatic();
   StartEngineStatics();
   int status = 0;
   {

@@ -10,22 +10,9 @@
 #include "interface/CPic.h"
 #include "interface/CThingFont.h"
 #include "interface/InterfaceSound.h"
+#include "interface/LastString.h"
 #include "resources/CResourceTex.h"
 #include "script/CScript.h"
-#include "script/CScriptEngine.h"
-
-namespace {
-
-// Writes the id into script 0's "G_I_LAST_CHOICE"; reports a missing global.
-void StoreLastChoice(int id) {
-    CScriptEngine* engine = g_engine.scriptEngine;
-    CScript* global = engine != nullptr ? engine->GetGlobalScript() : nullptr;
-    CScriptVar* last = global != nullptr ? global->GetVar(global->FindVarIndex("G_I_LAST_CHOICE")) : nullptr;
-    if (last != nullptr) last->SetInt(id);
-    else LogErrorMessage("CTextChoice, there is no G_I_LAST_CHOICE to hold the choice %d.", id);
-}
-
-}  // namespace
 
 CTextChoice::CTextChoice() {
     SetType(kThingTextChoice);
@@ -241,7 +228,7 @@ void CTextChoice::Deliver() {
     Redraw();
     CScript* script = FindWaitingScript();
     if (script == nullptr) return;
-    StoreLastChoice(id);
+    if (!SetLastChoice(id)) LogErrorMessage("CTextChoice, there is no G_I_LAST_CHOICE to hold the choice %d.", id);
     script->Resume();
 }
 

@@ -12,3 +12,8 @@ void SetInterfaceSoundPlayer(InterfaceSoundPlayer player, void* context);
 // Hands the file to the player; nothing for a null or empty file or without
 // a player.
 void PlayInterfaceSound(const char* file);
+
+// Installs (true) or removes (false) the player that hands every file to the
+// published sound manager's PlaySound, looked up in the engine record on each
+// call, so nothing plays while no manager is published.
+void ConnectInterfaceSound(bool connect);

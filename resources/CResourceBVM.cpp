@@ -39,11 +39,12 @@ bool CResourceBVM::LoadData() {
 }
 
 void CResourceBVM::Load() {
-    if (m_refCount < 1 || s_buffer || !Device()) return;
+    if (m_refCount < 1 || s_buffer || LoadFailed() || !Device()) return;
     const HRESULT hr = Device()->CreateVertexBuffer(kSharedBufferBytes, 0, kBvmFvf, D3DPOOL_SYSTEMMEM, &s_buffer);
     if (FAILED(hr)) {
         s_buffer = nullptr;
         LogErrorMessage("CResourceBVM (%s)", DXGetErrorString8A(hr));
+        SetLoadFailed();
     }
 }
 

@@ -73,11 +73,12 @@ void CResourcePMesh::EnsureLoaded() {
 }
 
 void CResourcePMesh::Load() {
-    if (m_refCount < 1) return;
+    if (m_refCount < 1 || LoadFailed()) return;
     if (m_base) Invalidate();
     m_modelDir = GetPathDir(GetName());
     if (!CanOpenFile(GetName())) {
         LogErrorMessage("Could not find model %s.", GetName());
+        SetLoadFailed();
         return;
     }
     PMeshBuild b;
@@ -85,6 +86,7 @@ void CResourcePMesh::Load() {
         for (ID3DXPMesh*& lod : m_lods) SafeRelease(lod);
         m_lods.clear();
         SafeRelease(m_base);
+        SetLoadFailed();
         return;
     }
     SetLoaded(true);

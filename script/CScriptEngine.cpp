@@ -138,9 +138,35 @@ CScript* CScriptEngine::FindScript(int index, uint32_t serial) const {
     return s && serial != 0 && s->GetSerial() == serial && s->IsActive() ? s : nullptr;
 }
 
-void CScriptEngine::SetStepLimit(int64_t steps) {
-    m_stepsLeft = steps < 0 ? -1 : steps;
-    m_stepsExhausted = false;
+void CScriptEngine::SetStepLimit(int64_t ops) {
+    m_stepsLeft = ops < 0 ? -1 : ops;
+    m_stop = 0;
+}
+
+bool CScriptEngine::BeginActivation() {
+    m_stop &= uint8_t(~kActivationStopped);
+    m_opsGranted = m_stepsLeft >= 0 && m_stepsLeft < m_opBudget ? m_stepsLeft : m_opBudget;
+    m_opsLeft = m_opsGranted;
+    return m_stop == 0;
+}
+
+void CScriptEngine::EndActivation() {
+    if (m_stepsLeft < 0) return;
+    const int64_t left = m_opsLeft < 0 ? 0 : m_opsLeft;
+    m_stepsLeft -= m_opsGranted - left;
+    if (m_stepsLeft < 0) m_stepsLeft = 0;
+}
+
+void CScriptEngine::StopActivation(const char* function, const char* script) {
+    if (m_stop & kActivationStopped) return;
+    m_stop |= kActivationStopped;
+    m_opsLeft = 0;
+    if (m_stepsLeft >= 0 && m_stepsLeft < m_opBudget) {
+        m_stop |= kStepsSpent;  // the step limit, not the budget
+        return;
+    }
+    LogErrorMessage("Script %s stopped in function %s: it ran %lld ops without a wait.", script ? script : "",
+                    function ? function : "", static_cast<long long>(m_opBudget));
 }
 
 bool CScriptEngine::ReadScriptLines(const char* path, std::vector<std::u16string>& lines) {

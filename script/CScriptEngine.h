@@ -81,23 +81,36 @@ public:
     CScript* GetGlobalScript() const { return m_global; }
     int GetScriptCount() const { return int(m_scripts.size()); }
 
-    // Bounds the work of every run (fuzzing, tests): after `steps` gotos and
-    // calls, every running function stops. Negative: no bound.
-    void SetStepLimit(int64_t steps);
-    bool StepsExhausted() const { return m_stepsExhausted; }
-    // Counts one step; false once the bound is reached.
-    bool Step() {
-        if (m_stepsLeft < 0) return true;
-        if (m_stepsLeft == 0) {
-            m_stepsExhausted = true;
-            return false;
-        }
-        --m_stepsLeft;
-        return true;
-    }
+    // Ops one activation may run. An activation is a run from its start or
+    // resume to its next wait or its end, with every script function it runs
+    // meanwhile (nested runs, whoever starts them). The budget is far above
+    // any honest tick's work (about a second of interpretation); an activation
+    // that reaches it is stopped with an error naming the script and the
+    // function, and the game goes on (the script itself stays).
+    static constexpr int64_t kOpBudget = 100000000;
+    // Tests: another budget for the activations that start from now on.
+    void SetOpBudget(int64_t ops) { m_opBudget = ops < 0 ? 0 : ops; }
+    int64_t GetOpBudget() const { return m_opBudget; }
 
-    // Nesting of function runs (kept by CScriptFunction::Run).
+    // Bounds the work of all runs together (fuzzing): after `ops` ops in all,
+    // every run stops quietly, for good. Negative: no bound.
+    void SetStepLimit(int64_t ops);
+    bool StepsExhausted() const { return (m_stop & kStepsSpent) != 0; }
+    // True while the running activation must stop (its budget or the step
+    // limit is spent).
+    bool RunStopped() const { return m_stop != 0; }
+
+    // Kept by CScriptFunction::Run: nesting of function runs, and the ops the
+    // running activation may still run.
     int m_runDepth = 0;
+    int64_t m_opsLeft = 0;
+    // The outermost run starts an activation (false when the step limit is
+    // spent) and ends it.
+    bool BeginActivation();
+    void EndActivation();
+    // The running activation ran out of ops in `function` (of `script`): stops it,
+    // with the error unless the step limit was what ran out.
+    void StopActivation(const char* function, const char* script);
 
 private:
     bool ReadScriptLines(const char* path, std::vector<std::u16string>& lines);
@@ -114,6 +127,12 @@ private:
     std::unordered_map<std::string, std::vector<std::shared_ptr<CScriptProgram>>> m_programs;
     CZipFile m_zip;
     uint32_t m_nextSerial = 1;
+    int64_t m_opBudget = kOpBudget;
+    int64_t m_opsGranted = 0;  // the running activation's start value of m_opsLeft
     int64_t m_stepsLeft = -1;
-    bool m_stepsExhausted = false;
+    // Why runs stop: the step limit is spent (for good), the running
+    // activation's budget is spent (until the next activation).
+    static constexpr uint8_t kStepsSpent = 1;
+    static constexpr uint8_t kActivationStopped = 2;
+    uint8_t m_stop = 0;
 };

@@ -333,7 +333,7 @@ CScriptFunction::CallResult CScriptFunction::CallStatement(const CScriptOp& op, 
     if (m_owner->IsDeleted()) return CallResult::Stop;
     if (suspended) return CallResult::Suspended;
     if (sameScript) callee->ClearReturnTo();
-    if (engine.StepsExhausted()) return CallResult::Stop;
+    if (engine.RunStopped()) return CallResult::Stop;
     if (waits) {
         m_owner->SetWait(waitMs, m_index, pc + 1);
         return CallResult::Suspended;
@@ -370,7 +370,7 @@ CScriptFunction::CallResult CScriptFunction::CallAssign(const CScriptOp& op, CSc
     } else {
         dest.ApplyOp(result, op.opCode);
     }
-    if (engine.StepsExhausted()) return CallResult::Stop;
+    if (engine.RunStopped()) return CallResult::Stop;
     return CallResult::Done;
 }
 
@@ -390,7 +390,8 @@ bool CScriptFunction::Run(CScriptPassVars* block, int start) {
         return false;
     }
     CScriptEngine* engine = CScriptEngine::Instance();
-    if (!engine || engine->StepsExhausted() || !m_body->finished) return false;
+    if (!engine || !m_body->finished) return false;
+    if (engine->m_runDepth == 0 ? !engine->BeginActivation() : engine->RunStopped()) return false;
     if (engine->m_runDepth >= CScriptEngine::kMaxRunDepth) {
         LogErrorMessage("Script calls nested too deeply: function %s of script %s not run.", m_name,
                         m_owner->GetPath());
@@ -402,8 +403,14 @@ bool CScriptFunction::Run(CScriptPassVars* block, int start) {
     ++engine->m_runDepth;
     struct DepthGuard {
         CScriptEngine* e;
-        ~DepthGuard() { --e->m_runDepth; }
+        ~DepthGuard() {
+            if (--e->m_runDepth == 0) e->EndActivation();
+        }
     } depthGuard{engine};
+    // The ops the activation may still run, kept here while this function
+    // runs: the engine's count is brought up to date before every call and
+    // at the end, so it is right at every return.
+    int64_t opsLeft = engine->m_opsLeft;
 
     const CScriptFunctionBody& body = *m_body;
     const ScriptFastOp* fast = body.fast.data();
@@ -445,7 +452,17 @@ bool CScriptFunction::Run(CScriptPassVars* block, int start) {
     } while (0)
 dispatch:
     f = fast + pc;
+    if (__builtin_expect(--opsLeft < 0, 0)) goto L_OUT_OF_OPS;
     goto* kLabels[f->exec];
+
+L_OUT_OF_OPS:
+    // Passing the end is no op of its own.
+    if (f->exec == EXEC_END) {
+        opsLeft = 0;
+        goto L_END;
+    }
+    engine->StopActivation(m_name, m_owner->GetPath());
+    return false;
 
 L_SKIP:
     SCRIPT_NEXT(pc + 1);
@@ -506,27 +523,30 @@ L_IF:
 L_IF_FALSE:
     SCRIPT_NEXT(f->jump);
 L_GOTO:
-    if (!engine->Step()) return false;
     SCRIPT_NEXT(f->jump);
 L_GOTO_MISSING:
     LogErrorMessage("Goto command missing target.");
-    if (!engine->Step()) return false;
     SCRIPT_NEXT(pc + 1);
 L_ASSIGN:
     Assign(body.ops[size_t(pc)], global);
     SCRIPT_NEXT(pc + 1);
 L_CALL:
-    if (!engine->Step()) return false;
-    switch (CallStatement(body.ops[size_t(pc)], pc, *engine)) {
-    case CallResult::Suspended: return true;
-    case CallResult::Stop: return false;
-    default: break;
+    engine->m_opsLeft = opsLeft;
+    {
+        const CallResult called = CallStatement(body.ops[size_t(pc)], pc, *engine);
+        opsLeft = engine->m_opsLeft;
+        if (called == CallResult::Suspended) return true;
+        if (called == CallResult::Stop) return false;
     }
     if (!refresh()) return false;
     SCRIPT_NEXT(pc + 1);
 L_CALL_ASSIGN:
-    if (!engine->Step()) return false;
-    if (CallAssign(body.ops[size_t(pc)], *engine) == CallResult::Stop || !refresh()) return false;
+    engine->m_opsLeft = opsLeft;
+    {
+        const CallResult called = CallAssign(body.ops[size_t(pc)], *engine);
+        opsLeft = engine->m_opsLeft;
+        if (called == CallResult::Stop || !refresh()) return false;
+    }
     SCRIPT_NEXT(pc + 1);
 L_UNHANDLED:
     LogErrorMessage("Unhandled OP of %d.", int(body.ops[size_t(pc)].opCode));
@@ -535,6 +555,7 @@ L_RETURN:
 L_END:
 #undef SCRIPT_NEXT
 #undef SCRIPT_VALUE
+    engine->m_opsLeft = opsLeft;
     if (start != 0) ResumeCaller();
     return false;
 }

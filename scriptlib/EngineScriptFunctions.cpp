@@ -7,14 +7,19 @@
 #include "script/CScript.h"
 #include "script/CScriptEngine.h"
 #include "script/ScriptBuiltins.h"
+#include "scriptlib/CameraFunctions.h"
 #include "scriptlib/DialogFunctions.h"
+#include "scriptlib/EffectFunctions.h"
 #include "scriptlib/EntityFunctions.h"
+#include "scriptlib/KeyFunctions.h"
 #include "scriptlib/LookFunctions.h"
 #include "scriptlib/PhysicsFunctions.h"
 #include "scriptlib/PictureFunctions.h"
 #include "scriptlib/PlacementFunctions.h"
+#include "scriptlib/SoundFunctions.h"
 #include "scriptlib/SystemFunctions.h"
 #include "scriptlib/ThingFunctions.h"
+#include "scriptlib/WeatherFunctions.h"
 
 namespace scriptlib {
 namespace {
@@ -37,20 +42,20 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {15, "FileExists", {VAR_WCHAR}, VAR_INT, &FileExists},
     {16, "GetRandomPointInSubZone", {VAR_WCHAR}, VAR_VECTOR3, &GetRandomPointInSubZone},
     {17, "SetOnHit", {VAR_INT, VAR_INT}, VAR_NONE, &SetOnHit},
-    {18, "CreateParticle", {VAR_WCHAR}, VAR_INT, nullptr},
-    {19, "Sound3DPlay", {VAR_VECTOR3, VAR_WCHAR, VAR_INT}, VAR_INT, nullptr},
-    {20, "SoundEntPlay", {VAR_INT, VAR_WCHAR}, VAR_INT, nullptr},
+    {18, "CreateParticle", {VAR_WCHAR}, VAR_INT, &CreateParticle},
+    {19, "Sound3DPlay", {VAR_VECTOR3, VAR_WCHAR, VAR_INT}, VAR_INT, &Sound3DPlay},
+    {20, "SoundEntPlay", {VAR_INT, VAR_WCHAR}, VAR_INT, &SoundEntPlay},
     {21, "EntSetNoDraw", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetNoDraw},
     {22, "EntGetNoDraw", {VAR_INT}, VAR_INT, &EntGetNoDraw},
     {23, "EntGetExist", {VAR_INT}, VAR_INT, &EntGetExist},
-    {24, "ParticleSetPause", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
-    {25, "SoundPlay", {VAR_WCHAR}, VAR_INT, nullptr},
-    {26, "SoundPlayInstance", {VAR_WCHAR}, VAR_INT, nullptr},
-    {27, "SoundPlayH", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
-    {28, "SoundStayAlive", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
+    {24, "ParticleSetPause", {VAR_INT, VAR_INT}, VAR_NONE, &ParticleSetPause},
+    {25, "SoundPlay", {VAR_WCHAR}, VAR_INT, &SoundPlay},
+    {26, "SoundPlayInstance", {VAR_WCHAR}, VAR_INT, &SoundPlayInstance},
+    {27, "SoundPlayH", {VAR_INT, VAR_INT}, VAR_NONE, &SoundPlayH},
+    {28, "SoundStayAlive", {VAR_INT, VAR_INT}, VAR_NONE, &SoundStayAlive},
     {29, "SetOnTouch", {VAR_INT, VAR_INT}, VAR_NONE, &SetOnTouch},
     {30, "EntSetFollow", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetFollow},
-    {31, "ParticleSetFrameFollow", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
+    {31, "ParticleSetFrameFollow", {VAR_INT, VAR_INT}, VAR_NONE, &ParticleSetFrameFollow},
     {32, "EntFace", {VAR_INT, VAR_INT}, VAR_NONE, &EntFace},
     {33, "EntFaceAway", {VAR_INT, VAR_INT}, VAR_NONE, &EntFaceAway},
     {34, "EntDistance", {VAR_INT, VAR_INT}, VAR_FLOAT, &EntDistance},
@@ -59,9 +64,9 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {37, "EntSetFastText", {VAR_INT, VAR_INT, VAR_WCHAR}, VAR_NONE, &EntSetFastText},
     {38, "EntSetPicTimer", {VAR_INT, VAR_FLOAT, VAR_FLOAT, VAR_INT, VAR_INT}, VAR_NONE, &EntSetPicTimer},
     {39, "WaitForPicTimer", {VAR_INT, VAR_FLOAT}, VAR_WAIT, &WaitForPicTimer},
-    {40, "CameraSetFollow", {VAR_INT}, VAR_NONE, nullptr},
-    {41, "CameraSetLerp", {VAR_FLOAT}, VAR_NONE, nullptr},
-    {42, "CameraSetDirLerp", {VAR_FLOAT}, VAR_NONE, nullptr},
+    {40, "CameraSetFollow", {VAR_INT}, VAR_NONE, &CameraSetFollow},
+    {41, "CameraSetLerp", {VAR_FLOAT}, VAR_NONE, &CameraSetLerp},
+    {42, "CameraSetDirLerp", {VAR_FLOAT}, VAR_NONE, &CameraSetDirLerp},
     {43, "EntKillAllItems", {}, VAR_NONE, &EntKillAllItems},
     {44, "EntGetPicTime", {VAR_INT}, VAR_FLOAT, &EntGetPicTime},
     {45, "EntSetPicTime", {VAR_INT, VAR_FLOAT}, VAR_NONE, &EntSetPicTime},
@@ -74,7 +79,7 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {52, "IsPositionValid", {VAR_VECTOR3, VAR_WCHAR, VAR_INT}, VAR_INT, &IsPositionValid},
     {53, "AddFastFont", {VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_INT, &AddFastFont},
     {54, "EntSetPicTextColor", {VAR_INT, VAR_INT, VAR_INT, VAR_INT, VAR_INT}, VAR_NONE, &EntSetPicTextColor},
-    {55, "EntWeatherLoad", {VAR_INT, VAR_WCHAR}, VAR_NONE, nullptr},
+    {55, "EntWeatherLoad", {VAR_INT, VAR_WCHAR}, VAR_NONE, &EntWeatherLoad},
     {56, "EntSetColor", {VAR_INT, VAR_INT, VAR_INT, VAR_INT, VAR_INT}, VAR_NONE, &EntSetColor},
     {57, "EntSetSmartFade", {VAR_INT, VAR_FLOAT, VAR_FLOAT}, VAR_NONE, &EntSetSmartFade},
     {58, "EntSetAnimTexture", {VAR_INT, VAR_WCHAR}, VAR_NONE, &EntSetAnimTexture},
@@ -118,12 +123,12 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {96, "DialogChoiceWait", {VAR_INT}, VAR_WAIT, &DialogChoiceWait},
     {97, "DialogChoiceClear", {VAR_INT}, VAR_NONE, &DialogChoiceClear},
     {98, "CreateEntScript", {VAR_WCHAR, VAR_WCHAR}, VAR_INT, &CreateEntScript},
-    {99, "CreateLightning", {VAR_WCHAR, VAR_VECTOR3, VAR_VECTOR3}, VAR_INT, nullptr},
-    {100, "CreateEntWeather", {VAR_WCHAR}, VAR_INT, nullptr},
-    {101, "EntWeatherFlash", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
-    {102, "EntWeatherFade", {VAR_INT, VAR_WCHAR, VAR_INT, VAR_FLOAT}, VAR_NONE, nullptr},
+    {99, "CreateLightning", {VAR_WCHAR, VAR_VECTOR3, VAR_VECTOR3}, VAR_INT, &CreateLightning},
+    {100, "CreateEntWeather", {VAR_WCHAR}, VAR_INT, &CreateEntWeather},
+    {101, "EntWeatherFlash", {VAR_INT, VAR_INT}, VAR_NONE, &EntWeatherFlash},
+    {102, "EntWeatherFade", {VAR_INT, VAR_WCHAR, VAR_INT, VAR_FLOAT}, VAR_NONE, &EntWeatherFade},
     {103, "PostQuitMessage", {}, VAR_NONE, &PostQuitMessage},
-    {104, "SoundMusicPlay", {VAR_WCHAR, VAR_INT}, VAR_INT, nullptr},
+    {104, "SoundMusicPlay", {VAR_WCHAR, VAR_INT}, VAR_INT, &SoundMusicPlay},
     {105, "SetPauseLevel", {VAR_INT}, VAR_NONE, &SetPauseLevel},
     {106, "GetPauseLevel", {}, VAR_INT, &GetPauseLevel},
     {107, "EntSetPauseLevel", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetPauseLevel},
@@ -134,16 +139,16 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {112, "ZoneLoad", {VAR_WCHAR}, VAR_NONE, &ZoneLoad},
     {113, "EntKillAllPics", {}, VAR_NONE, &EntKillAllPics},
     {114, "EntReplaceTexture", {VAR_INT, VAR_WCHAR, VAR_WCHAR, VAR_WCHAR}, VAR_NONE, &EntReplaceTexture},
-    {115, "BindKeyToScript", {VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_NONE, nullptr},
+    {115, "BindKeyToScript", {VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_NONE, &BindKeyToScript},
     {116, "EntSetShadow", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetShadow},
-    {117, "SoundMusicStop", {}, VAR_NONE, nullptr},
-    {118, "SoundKill", {VAR_INT}, VAR_NONE, nullptr},
+    {117, "SoundMusicStop", {}, VAR_NONE, &SoundMusicStop},
+    {118, "SoundKill", {VAR_INT}, VAR_NONE, &SoundKill},
     {119, "DialogSetStyleDefault", {VAR_INT}, VAR_NONE, &DialogSetStyleDefault},
     {120, "CreatePicInput", {VAR_WCHAR, VAR_WCHAR, VAR_INT, VAR_INT}, VAR_WCHAR, &CreatePicInput},
-    {121, "VKeyToString", {VAR_WCHAR}, VAR_WCHAR, nullptr},
+    {121, "VKeyToString", {VAR_WCHAR}, VAR_WCHAR, &VKeyToString},
     {122, "EntKillAll", {}, VAR_NONE, &EntKillAll},
-    {123, "WaitForKey", {VAR_INT}, VAR_WAIT, nullptr},
-    {124, "VKeySet", {VAR_WCHAR, VAR_WCHAR}, VAR_NONE, nullptr},
+    {123, "WaitForKey", {VAR_INT}, VAR_WAIT, &WaitForKey},
+    {124, "VKeySet", {VAR_WCHAR, VAR_WCHAR}, VAR_NONE, &VKeySet},
     {125, "EntMeterMod", {VAR_INT, VAR_FLOAT}, VAR_NONE, &EntMeterMod},
     {126, "EntMeterSet", {VAR_INT, VAR_FLOAT}, VAR_NONE, &EntMeterSet},
     {127, "EntMeterGet", {VAR_INT}, VAR_FLOAT, &EntMeterGet},

@@ -110,7 +110,7 @@ return;
 PLACE();
 EntSetPosition(cam, spot);
 EntSetDirection(cam, h);
-EntSetTilt(cam, 0.35);
+EntSetTilt(cam, 0.15);
 LogMsg("Camera follows the walker (thing $walker$) from behind.");
 loop:
 PLACE();

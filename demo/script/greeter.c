@@ -1,5 +1,5 @@
-// The greeter stands in the square and reacts to touch: it waves, turns
-// gold and talks. The conversation shows its portrait, what it says and
+// The greeter stands in the square humming and reacts to touch: it waves,
+// turns gold and talks. The conversation shows its portrait, what it says and
 // three answers (Up, Down and Enter, or a click on a line); the answer
 // changes what it does: it dances, it tells of the woods in a dialog that
 // waits for OK, or it bids farewell and turns away. The player's touches
@@ -18,6 +18,8 @@ int answer;
 int story;
 int spins;
 float d;
+int hum;
+vector3 here;
 EntSetAnimTexture(i_my_id, "texture\\greeter.dds");
 EntSetAnimByName(i_my_id, "stand", 0);
 EntSetSpeed(i_my_id, 0.0);
@@ -38,6 +40,9 @@ if (walker < 0)
 LogError("Greeter found no Walker to wait for.");
 return;
 }
+// The greeter hums where it stands, for as long as the town lasts.
+here = EntGetPosition(i_my_id);
+hum = Sound3DPlay(here, "sound\\hum.wav", 9999);
 loop:
 d = EntDistance(i_my_id, walker);
 if (d < 5.0)

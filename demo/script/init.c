@@ -9,10 +9,14 @@ void MAIN()
 {
 int cameraman;
 ZoneLoad("data\\town.zon");
+SoundMusicPlay("music\\town.mid", 9999);
 LogMsg("Demo town loaded.");
 cameraman = CreateEntScript("CameraMan", "script\\camera.c");
 LogMsg("Camera man is thing $cameraman$.");
+CreateEntScript("Weatherman", "script\\weather.c");
+CreateEntScript("Fountains", "script\\fountain.c");
 CreateEntScript("Hud", "script\\hud.c");
+CreateEntScript("Keys", "script\\keys.c");
 }
 void ONKILL()
 {

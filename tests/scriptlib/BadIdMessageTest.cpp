@@ -91,6 +91,12 @@ const BadIdCase kCases[] = {
     {"EntMeterMod", "EntMeterMod> first parm %d is invalid."},
     {"EntMeterSet", "EntMeterSet> first parm %d is invalid."},
     {"EntMeterGet", "EntMeterGet> first parm %d is invalid."},
+    {"ParticleSetPause", "EntSetParticleSpawn> Int %d is invalid."},
+    {"ParticleSetFrameFollow", "ParticleSetFrameFollow> Int %d is invalid."},
+    {"CameraSetFollow", "CameraSetFollow> first parm %d is invalid."},
+    {"EntWeatherLoad", "EntWeatherLoadr> first parm %d is invalid."},
+    {"EntWeatherFade", "EntWeatherFade> Int %d is invalid."},
+    {"EntWeatherFlash", "EntWeatherFlash> Int %d is invalid."},
 };
 
 // Fills the block with well-typed arguments for the signature, the id first.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/StartupMain.h"
 #include "interface/CConsole.h"
 #include "interface/CPic.h"
+#include "interface/CThingStats.h"
 #include "interface/CThingFont.h"
 #include "platform/MessageBoxSink.h"
 #include "resources/TextDrawer.h"
@@ -200,6 +202,27 @@ TEST_F(StartupScenarioTest, TheSetUpMakesTheFontSystemAndTheConsole) {
     EXPECT_EQ(GetTextDrawer(), static_cast<ITextDrawer*>(fonts));
     EXPECT_TRUE(scriptlib::IsServiceThing(fonts));
     EXPECT_TRUE(scriptlib::IsServiceThing(console));
+}
+
+// Set-up step 17: the statistics overlay, short frame-rate display, drawn
+// last in every frame and kept from scripts' kills.
+TEST_F(StartupScenarioTest, TheSetUpMakesTheStatisticsOverlay) {
+    Script("script/init.c", "void MAIN()\n{\nreturn;\n}\n");
+    CreateAndRun(3, 16);
+    auto* stats = dynamic_cast<CThingStats*>(g_thingList.FindByName("Stats"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(stats->IsFrameRateMode());
+    EXPECT_TRUE(stats->IsDisplayOn());
+    EXPECT_TRUE(scriptlib::IsServiceThing(stats));
+    rig.Device()->ClearLog();
+    rig.clock.AdvanceMs(16);
+    app.Render3DEnvironment();
+    const std::vector<RecordedDraw>& draws = rig.Device()->Draws();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().fvf, 0x144u);  // the fast font's quads come last
+    float x = 0;
+    std::memcpy(&x, draws.back().vertices.data(), 4);
+    EXPECT_FLOAT_EQ(x, 1.5f);
 }
 
 // PostQuitMessage asks the main window to close, with both parameters 0.

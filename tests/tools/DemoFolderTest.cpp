@@ -3,17 +3,15 @@
 // the real program, run headless on it with -DEBUG for a bounded number of
 // frames, loads the town and runs every creature's script without an error.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "resources/CBvmModelData.h"
 #include "resources/CMd2Reader.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 #include "tools/DemoBuilder.h"
 #include "tools/DemoWorldModels.h"
@@ -88,28 +86,10 @@ TEST(DemoFolderTest, TheBuildWritesTheTownItsCategoriesModelsAndScripts) {
 // Runs the program copied into the folder, with the arguments and a bound of
 // frames; false when it did not end by itself within the time bound.
 bool RunProgram(const TempFolder& folder, int frames, int* status) {
-  const std::string program = folder.File("rulvan");
-  std::filesystem::copy_file(RULVAN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
-  chmod(program.c_str(), 0755);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                  "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
-  for (const std::string& e : EnvironmentWithout({"SDL_", "RULVAN_"})) env.push_back(e);
-  const ChildResult run = RunChild(program, {"-DEBUG"}, env, 150);
+  const ChildResult run =
+      RunChild(CopyProgramInto(RULVAN_PROGRAM, folder), {"-DEBUG"}, HeadlessEnvironment(frames), 150);
   *status = run.status;
   return run.finished;
-}
-
-// The texts of the log's lines, after the time stamp ("MM-dd h:mm tt:").
-std::vector<std::string> LogTexts(const std::string& log) {
-  std::vector<std::string> texts;
-  std::istringstream in(log);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t colon = line.find(':', line.find(':') + 1);
-    texts.push_back(colon == std::string::npos ? line : line.substr(colon + 1));
-  }
-  return texts;
 }
 
 // How many texts begin with `start` and end with `end`.
@@ -143,6 +123,9 @@ TEST(DemoFolderTest, TheProgramRunsTheDemoTownAndEveryCreaturesScript) {
   EXPECT_EQ(CountStarting(texts, "Greeter was touched (1), waves and turns gold."), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "Bouncer ", " drops in."), 3u) << log;
   EXPECT_EQ(CountStarting(texts, "The screen shows the banner, the magic meter, its button and the pointer."), 1u) << log;
+  // The weatherman set the fair weather; the fountain and the fire started.
+  EXPECT_EQ(CountStarting(texts, "Fair weather over the town (thing "), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "The fountain ("), 1u) << log;
   // The walker's "ONKILL" ran when the scene was cleared at the end.
   EXPECT_EQ(CountStarting(texts, "Walker ", " leaves."), 1u) << log;
   // Every model, skin, animation and function the scripts name was found.
