@@ -8,6 +8,7 @@
 #include "script/CScriptEngine.h"
 #include "script/ScriptBuiltins.h"
 #include "scriptlib/CameraFunctions.h"
+#include "scriptlib/DialogFunctions.h"
 #include "scriptlib/EffectFunctions.h"
 #include "scriptlib/EntityFunctions.h"
 #include "scriptlib/KeyFunctions.h"
@@ -106,21 +107,21 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {80, "EntSetSprite", {VAR_INT, VAR_WCHAR}, VAR_NONE, &EntSetSprite},
     {81, "EntSetXY", {VAR_INT, VAR_FLOAT, VAR_FLOAT}, VAR_NONE, &EntSetXY},
     {82, "EntSetLayer", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetLayer},
-    {83, "CreateDialog", {VAR_WCHAR}, VAR_INT, nullptr},
-    {84, "DialogClear", {VAR_INT}, VAR_NONE, nullptr},
-    {85, "DialogAdd", {VAR_INT, VAR_WCHAR}, VAR_NONE, nullptr},
-    {86, "DialogSet", {VAR_INT, VAR_WCHAR}, VAR_NONE, nullptr},
-    {87, "DialogChoiceSetCurrent", {VAR_INT, VAR_INT}, VAR_NONE, nullptr},
-    {88, "FontSet", {VAR_INT, VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_NONE, nullptr},
-    {89, "DialogWaitForOk", {VAR_INT}, VAR_WAIT, nullptr},
-    {90, "CreateDialogChoice", {VAR_WCHAR}, VAR_INT, nullptr},
-    {91, "CreateConversation", {VAR_WCHAR}, VAR_INT, nullptr},
-    {92, "ConversationGetDialog", {VAR_INT}, VAR_INT, nullptr},
-    {93, "ConversationGetChoice", {VAR_INT}, VAR_INT, nullptr},
-    {94, "DialogChoiceAdd", {VAR_INT, VAR_INT, VAR_WCHAR}, VAR_NONE, nullptr},
-    {95, "ConversationSetPic", {VAR_INT, VAR_WCHAR}, VAR_NONE, nullptr},
-    {96, "DialogChoiceWait", {VAR_INT}, VAR_WAIT, nullptr},
-    {97, "DialogChoiceClear", {VAR_INT}, VAR_NONE, nullptr},
+    {83, "CreateDialog", {VAR_WCHAR}, VAR_INT, &CreateDialog},
+    {84, "DialogClear", {VAR_INT}, VAR_NONE, &DialogClear},
+    {85, "DialogAdd", {VAR_INT, VAR_WCHAR}, VAR_NONE, &DialogAdd},
+    {86, "DialogSet", {VAR_INT, VAR_WCHAR}, VAR_NONE, &DialogSet},
+    {87, "DialogChoiceSetCurrent", {VAR_INT, VAR_INT}, VAR_NONE, &DialogChoiceSetCurrent},
+    {88, "FontSet", {VAR_INT, VAR_WCHAR, VAR_WCHAR, VAR_INT}, VAR_NONE, &FontSet},
+    {89, "DialogWaitForOk", {VAR_INT}, VAR_WAIT, &DialogWaitForOk},
+    {90, "CreateDialogChoice", {VAR_WCHAR}, VAR_INT, &CreateDialogChoice},
+    {91, "CreateConversation", {VAR_WCHAR}, VAR_INT, &CreateConversation},
+    {92, "ConversationGetDialog", {VAR_INT}, VAR_INT, &ConversationGetDialog},
+    {93, "ConversationGetChoice", {VAR_INT}, VAR_INT, &ConversationGetChoice},
+    {94, "DialogChoiceAdd", {VAR_INT, VAR_INT, VAR_WCHAR}, VAR_NONE, &DialogChoiceAdd},
+    {95, "ConversationSetPic", {VAR_INT, VAR_WCHAR}, VAR_NONE, &ConversationSetPic},
+    {96, "DialogChoiceWait", {VAR_INT}, VAR_WAIT, &DialogChoiceWait},
+    {97, "DialogChoiceClear", {VAR_INT}, VAR_NONE, &DialogChoiceClear},
     {98, "CreateEntScript", {VAR_WCHAR, VAR_WCHAR}, VAR_INT, &CreateEntScript},
     {99, "CreateLightning", {VAR_WCHAR, VAR_VECTOR3, VAR_VECTOR3}, VAR_INT, &CreateLightning},
     {100, "CreateEntWeather", {VAR_WCHAR}, VAR_INT, &CreateEntWeather},
@@ -142,7 +143,7 @@ const EngineFunctionEntry kEngineFunctions[] = {
     {116, "EntSetShadow", {VAR_INT, VAR_INT}, VAR_NONE, &EntSetShadow},
     {117, "SoundMusicStop", {}, VAR_NONE, &SoundMusicStop},
     {118, "SoundKill", {VAR_INT}, VAR_NONE, &SoundKill},
-    {119, "DialogSetStyleDefault", {VAR_INT}, VAR_NONE, nullptr},
+    {119, "DialogSetStyleDefault", {VAR_INT}, VAR_NONE, &DialogSetStyleDefault},
     {120, "CreatePicInput", {VAR_WCHAR, VAR_WCHAR, VAR_INT, VAR_INT}, VAR_WCHAR, &CreatePicInput},
     {121, "VKeyToString", {VAR_WCHAR}, VAR_WCHAR, &VKeyToString},
     {122, "EntKillAll", {}, VAR_NONE, &EntKillAll},

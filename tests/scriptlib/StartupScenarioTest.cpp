@@ -25,6 +25,7 @@
 #include "script/CScriptEngine.h"
 #include "scriptlib/NativeSupport.h"
 #include "tests/scriptlib/NativeHarness.h"
+#include "tests/scriptlib/StartupScenario.h"
 #include "tests/support/FrameTestRig.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -39,57 +40,7 @@
 
 namespace {
 
-class StartupScenarioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (GetStaticZone() == nullptr) {
-            // The program's statics, built once (they enter the program's
-            // folder, so the working folder is put back afterwards).
-            WorkingFolderScope keep(".");
-            ProvideZoneStatic();
-            StartEngineStatics();
-        }
-        ClearMainCallbacks();
-        ResetStartupMainForTesting();
-        g_thingList.DeleteAll();
-        g_engine.Reset();
-        g_engine.thingList = &g_thingList;
-        g_engine.input = nullptr;
-        app.FrameTimes().Allocate();
-        folder.Write("data/textures.txt", "set_texture|1|texture\\grass.dds\r\n");
-    }
-    void TearDown() override {
-        {
-            WorkingFolderScope inFolder(folder.Path());
-            app.FinalCleanup();
-        }
-        g_thingList.DeleteAll();
-        ClearMainCallbacks();
-        // Nothing of this run (device, services) may outlive the test.
-        g_engine = EngineGlobals();
-        g_engine.thingList = &g_thingList;
-    }
-    void Script(const char* relative, const std::string& utf8) {
-        folder.Write(relative, datakit::Utf8ToScriptText(utf8));
-    }
-    // Creates the application and runs frames of the given milliseconds.
-    void CreateAndRun(int frames, int ms) {
-        WorkingFolderScope inFolder(folder.Path());
-        ASSERT_TRUE(inFolder.Ok());
-        app.SetPreferredMode(true, 800, 600, D3DFMT_X8R8G8B8);
-        ASSERT_EQ(app.Create(), S_OK);
-        for (int i = 0; i < frames; ++i) {
-            rig.clock.AdvanceMs(ms);
-            app.Render3DEnvironment();
-        }
-    }
-
-    LogCapture log;
-    FrameTestRig rig;
-    MessageBoxCapture boxes;
-    TempFolder folder;
-    CMyD3DApplication app;
-};
+using StartupScenarioTest = StartupScenario;
 
 TEST_F(StartupScenarioTest, InitScriptCreatesMovesWaitsAndReadsBack) {
     Script("script/init.c",
