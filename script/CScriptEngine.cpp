@@ -169,6 +169,13 @@ void CScriptEngine::StopActivation(const char* function, const char* script) {
                     function ? function : "", static_cast<long long>(m_opBudget));
 }
 
+CScriptPassVars& CScriptEngine::NewCallBlock(int depth) {
+    const size_t slot = depth < 0 ? 0 : size_t(depth);
+    if (slot >= m_callBlocks.size()) m_callBlocks.resize(slot + 1);
+    m_callBlocks[slot] = std::make_unique<CScriptPassVars>();
+    return *m_callBlocks[slot];
+}
+
 bool CScriptEngine::ReadScriptLines(const char* path, std::vector<std::u16string>& lines) {
     CTextParse parse;
     if (CanOpenFile(path)) {

@@ -100,6 +100,20 @@ public:
     // limit is spent).
     bool RunStopped() const { return m_stop != 0; }
 
+    // Tests: compile every op to its generic form and give every call a new
+    // call block (the reference the interpreter's shortcuts are checked
+    // against). Applies to the scripts compiled from now on.
+    void SetPlainInterpreter(bool plain) { m_plain = plain; }
+    bool PlainInterpreter() const { return m_plain; }
+
+    // The interpreter's call block for calls made by a function running at
+    // the nesting depth: as new whenever no call of that depth runs (the
+    // interpreter makes it so after each call). It stays where it is.
+    CScriptPassVars& ReusableCallBlock(int depth) {
+        if (size_t(depth) < m_callBlocks.size() && m_callBlocks[size_t(depth)]) return *m_callBlocks[size_t(depth)];
+        return NewCallBlock(depth);
+    }
+
     // Kept by CScriptFunction::Run: nesting of function runs, and the ops the
     // running activation may still run.
     int m_runDepth = 0;
@@ -113,6 +127,7 @@ public:
     void StopActivation(const char* function, const char* script);
 
 private:
+    CScriptPassVars& NewCallBlock(int depth);
     bool ReadScriptLines(const char* path, std::vector<std::u16string>& lines);
     static bool TakeLines(CTextParse& parse, const char* path, std::vector<std::u16string>& lines);
     int CompileLines(const char* path, const std::vector<std::u16string>& lines, int index);
@@ -135,4 +150,6 @@ private:
     static constexpr uint8_t kStepsSpent = 1;
     static constexpr uint8_t kActivationStopped = 2;
     uint8_t m_stop = 0;
+    bool m_plain = false;
+    std::vector<std::unique_ptr<CScriptPassVars>> m_callBlocks;  // by run depth
 };

@@ -17,24 +17,38 @@ class CScriptEngine;
 // into slot 9 (Set), changes nothing else of the block.
 using ScriptFunctionCallback = void (*)(CScriptPassVars* block);
 
-// The compiled statements of one function; shared, never changed once the
-// function is finished.
-// The interpreter's compact form of an op: what to do and where its operands
-// are (table kind and index; see ScriptOperandKind).
+// The interpreter's compact form of an op. Its operands are found in the
+// running function's operand table from `operands` on: the destination, then
+// the arguments (an if: its two values). Jumps are relative to the op.
 struct ScriptFastOp {
-    uint8_t exec;
+    int32_t operands;
+    int32_t jump;       // goto: to the op after the label; if: when false
+    int32_t trueJump;   // if: when true (1, or the target of the goto it takes)
+    union {
+        int32_t i;
+        float f;
+    } constant;         // the constant operand of a _K form
+    uint8_t exec;       // ScriptExec
     uint8_t opCode;
-    uint8_t destKind, aKind, bKind;
-    int32_t destIndex, aIndex, bIndex;
-    int32_t jump;
+    uint8_t trueCost;   // if: ops a true if runs beyond itself (1 when it takes its goto)
 };
 
+// Where one entry of an operand table comes from.
+struct ScriptOperandSource {
+    ScriptOperandKind kind;
+    int32_t index;                    // a variable's index
+    const CScriptVarBase* constant;   // OPERAND_CONSTANT: the value in the op
+};
+
+// The compiled statements of one function; shared, never changed once the
+// function is finished.
 struct CScriptFunctionBody {
     std::vector<CScriptOp> ops;
-    // Filled by Finish: one fast op per op and a closing end op.
+    // Filled by Finish: one fast op per op and a closing end op, and the
+    // sources of the operand tables.
     std::vector<ScriptFastOp> fast;
-    std::vector<CScriptVarBase*> constants;  // operands of kind OPERAND_CONSTANT
-    int32_t maxLocal = -1;                   // highest variable index used
+    std::vector<ScriptOperandSource> operands;
+    int32_t maxLocal = -1;   // highest variable index any op names
     int32_t maxGlobal = -1;
     bool finished = false;
 };
@@ -97,12 +111,19 @@ public:
 
 private:
     enum class CallResult { Done, Suspended, Stop };
-    CallResult CallStatement(const CScriptOp& op, int pc, CScriptEngine& engine);
-    CallResult CallAssign(const CScriptOp& op, CScriptEngine& engine);
+    // The run of a finished script function inside the engine's activation.
+    [[gnu::noinline]] bool Execute(CScriptEngine& engine, int start);
+    CallResult CallStatement(const CScriptOp& op, CScriptVarBase* const* args, int pc, CScriptEngine& engine);
+    CallResult CallAssign(const CScriptOp& op, CScriptVarBase* const* operands, CScriptEngine& engine);
+    // Runs a script callee of a call op (false when it did not suspend).
+    static bool RunCallee(CScriptFunction& callee, CScriptEngine& engine);
     CScriptFunction* FindCallee(const CScriptOp& op, const CScript* global) const;
-    void PassArguments(const CScriptOp& op, CScriptPassVars& block, const CScript* global) const;
-    void Assign(const CScriptOp& op, const CScript* global);
-    static void BuildFastOps(CScriptFunctionBody& body);
+    void PassArguments(const CScriptOp& op, CScriptVarBase* const* args, CScriptPassVars& block) const;
+    // Fills the operand table for the global script of now; false when a
+    // variable it names does not exist.
+    bool BindOperands(const CScript* global);
+    bool OperandsBoundTo(const CScript* global) const;
+    void BuildFastOps(bool typed);
     [[gnu::noinline]] void RunNative(CScriptPassVars* block) const;
 
     CScript* m_owner;
@@ -111,6 +132,13 @@ private:
     std::shared_ptr<CScriptPassVars> m_signature;
     std::shared_ptr<CScriptFunctionBody> m_body;  // null for a native
     int m_parmCount = 0;
+    // The operand table of this script's run of the body: a pointer per
+    // ScriptOperandSource (the variable of this script or of script 0, the
+    // constant, or a value that every operation refuses).
+    std::vector<CScriptVarBase*> m_operands;
+    const CScript* m_boundGlobal = nullptr;
+    uint32_t m_boundSerial = 0;
+    bool m_bound = false;
     int32_t m_returnFunction = -1;
     int32_t m_returnOp = -1;
     char m_name[kNameSize];

@@ -126,6 +126,15 @@ public:
         from.m_type = VAR_NONE;
     }
 
+    // Becomes VAR_NONE with a zero value as a new value, but keeps its text
+    // buffer for a later text (call-block slots that are used again).
+    void MakeNewKeepingBuffer() {
+        m_type = VAR_NONE;
+        m_value.i = 0;
+        m_second = 0;
+        m_len = 0;
+    }
+
     // Direct access to the value word for the interpreter's typed fast paths
     // (the caller has checked the type).
     int32_t& RawInt() { return m_value.i; }
@@ -188,6 +197,11 @@ public:
     CScriptPassVars() = default;
     // All ten slots VAR_NONE, caller -1.
     void Reset();
+    // The same, keeping the slots' text buffers for the next call.
+    void MakeNew() {
+        for (auto& s : slots) s.MakeNewKeepingBuffer();
+        caller = -1;
+    }
     CScriptVarBase& Slot(int i) { return slots[i]; }
     CScriptVarBase& Result() { return slots[kResultSlot]; }
     // Number of leading parameter slots whose type is not VAR_NONE.

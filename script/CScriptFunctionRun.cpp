@@ -1,0 +1,461 @@
+// The interpreter: runs the fast ops of a finished script function, passes
+// call blocks to native and script functions, applies their results and
+// starts waits.
+#include <cstdint>
+#include <optional>
+
+#include "core/Log.h"
+#include "script/CScript.h"
+#include "script/CScriptEngine.h"
+#include "script/CScriptFunction.h"
+
+namespace {
+
+// Compares two numbers of one kind by a comparison operator; false for any
+// other operator.
+template <class T>
+inline bool CompareNumbers(T a, T b, int32_t op) {
+    switch (op) {
+    case OP_EQUAL: return a == b;
+    case OP_NOT_EQUAL: return a != b;
+    case OP_GREATER: return a > b;
+    case OP_LESS: return a < b;
+    case OP_LESS_EQUAL: return a <= b;
+    case OP_GREATER_EQUAL: return a >= b;
+    default: return false;
+    }
+}
+
+// int op= int, in place (32-bit wrapping; a division by zero is logged and
+// leaves the value).
+inline void IntAssign(int32_t& d, int32_t s, int32_t op) {
+    switch (op) {
+    case OP_SET: d = s; return;
+    case OP_ADD: d = int32_t(uint32_t(d) + uint32_t(s)); return;
+    case OP_SUBTRACT: d = int32_t(uint32_t(d) - uint32_t(s)); return;
+    case OP_MULTIPLY: d = int32_t(uint32_t(d) * uint32_t(s)); return;
+    case OP_DIVIDE:
+        if (s == 0) {
+            LogErrorMessage("Error with op %d dealing with ints.", op);
+        } else if (!(d == INT32_MIN && s == -1)) {
+            d /= s;
+        }
+        return;
+    default: return;
+    }
+}
+
+inline void FloatAssign(float& d, float s, int32_t op) {
+    switch (op) {
+    case OP_SET: d = s; return;
+    case OP_ADD: d += s; return;
+    case OP_SUBTRACT: d -= s; return;
+    case OP_MULTIPLY: d *= s; return;
+    case OP_DIVIDE: d /= s; return;
+    default: return;
+    }
+}
+
+// The typed shortcuts: false when a value is not of the type after all (the
+// caller then does the generic operation).
+template <ScriptVarType Type, int Op>
+inline bool AssignTyped(CScriptVarBase& d, CScriptVarBase& s) {
+    if (d.GetType() != Type || s.GetType() != Type) return false;
+    if constexpr (Type == VAR_INT)
+        IntAssign(d.RawInt(), s.RawInt(), Op);
+    else
+        FloatAssign(d.RawFloat(), s.RawFloat(), Op);
+    return true;
+}
+
+template <ScriptVarType Type, int Op, class T>
+inline bool AssignConstant(CScriptVarBase& d, T constant) {
+    if (d.GetType() != Type) return false;
+    if constexpr (Type == VAR_INT)
+        IntAssign(d.RawInt(), constant, Op);
+    else
+        FloatAssign(d.RawFloat(), constant, Op);
+    return true;
+}
+
+template <ScriptVarType Type, int Op>
+inline bool CompareTyped(CScriptVarBase& a, CScriptVarBase& b) {
+    if (a.GetType() != Type || b.GetType() != Type) return a.Compare(b, Op);
+    if constexpr (Type == VAR_INT)
+        return CompareNumbers<int32_t>(a.RawInt(), b.RawInt(), Op);
+    else
+        return CompareNumbers<float>(a.RawFloat(), b.RawFloat(), Op);
+}
+
+template <ScriptVarType Type, int Op, class T>
+inline bool CompareConstant(CScriptVarBase& a, CScriptVarBase& b, T constant) {
+    if (a.GetType() != Type) return a.Compare(b, Op);
+    if constexpr (Type == VAR_INT)
+        return CompareNumbers<int32_t>(a.RawInt(), constant, Op);
+    else
+        return CompareNumbers<float>(a.RawFloat(), constant, Op);
+}
+
+// The generic assignment of a value.
+[[gnu::noinline]] void AssignValue(CScriptVarBase& dest, const CScriptVarBase& src, int32_t opCode) {
+    if (opCode == OP_SET) {
+        ScriptVarType t = dest.GetType();
+        if (t == src.GetType() && t != VAR_NONE && t != VAR_DYNAMIC && t != VAR_WAIT)
+            dest.CopyFrom(src);
+        else
+            dest.SetFrom(src);
+    } else {
+        dest.ApplyOp(src, opCode);
+    }
+}
+
+// Applies the result of a call to the destination of its assignment (the
+// result is not needed afterwards).
+void ApplyResult(CScriptVarBase& dest, CScriptVarBase& result, int32_t opCode) {
+    if (dest.GetType() == VAR_INT && result.GetType() == VAR_INT) {
+        IntAssign(dest.RawInt(), result.RawInt(), opCode);
+    } else if (dest.GetType() == VAR_FLOAT && result.GetType() == VAR_FLOAT) {
+        FloatAssign(dest.RawFloat(), result.RawFloat(), opCode);
+    } else if (opCode == OP_SET && dest.GetType() == VAR_WCHAR && result.GetType() == VAR_WCHAR) {
+        dest.SwapText(result);
+    } else if (opCode == OP_SET) {
+        ScriptVarType t = dest.GetType();
+        if (t == result.GetType() && (t == VAR_INT || t == VAR_FLOAT || t == VAR_WCHAR || t == VAR_VECTOR3))
+            dest.CopyFrom(result);
+        else
+            dest.SetFrom(result);
+    } else {
+        dest.ApplyOp(result, opCode);
+    }
+}
+
+// The call block of one call from the interpreter: the engine's block of the
+// running depth, made as new again when the call is over (its slots keep
+// their text buffers); the plain interpreter makes a new block every time.
+class CallBlock {
+public:
+    explicit CallBlock(CScriptEngine& engine) {
+        if (engine.PlainInterpreter()) {
+            m_block = &m_fresh.emplace();
+            m_reused = false;
+        } else {
+            m_block = &engine.ReusableCallBlock(engine.m_runDepth);
+        }
+    }
+    ~CallBlock() {
+        if (m_reused) m_block->MakeNew();
+    }
+    CallBlock(const CallBlock&) = delete;
+    CallBlock& operator=(const CallBlock&) = delete;
+    CScriptPassVars& operator*() const { return *m_block; }
+    CScriptPassVars* operator->() const { return m_block; }
+
+private:
+    CScriptPassVars* m_block = nullptr;
+    std::optional<CScriptPassVars> m_fresh;
+    bool m_reused = true;
+};
+
+}  // namespace
+
+CScriptFunction* CScriptFunction::FindCallee(const CScriptOp& op, const CScript* global) const {
+    if (op.calledScript == CScriptOp::kCallSelf) return m_owner->GetFunction(op.calledFunction);
+    return global ? global->GetFunction(op.calledFunction) : nullptr;
+}
+
+void CScriptFunction::PassArguments(const CScriptOp& op, CScriptVarBase* const* args, CScriptPassVars& block) const {
+    for (int i = 0; i < op.argCount; ++i) {
+        CScriptVarBase& slot = block.slots[i];
+        const CScriptVarBase& source = *args[i];
+        if (source.GetType() == VAR_WCHAR && NeedsExpansion(source))
+            ExpandInto(slot, source.GetText(), source.GetTextLength());
+        else
+            slot.CopyFrom(source);
+    }
+}
+
+bool CScriptFunction::RunCallee(CScriptFunction& callee, CScriptEngine& engine) {
+    if (!callee.m_body->finished || engine.RunStopped()) return false;
+    return callee.Execute(engine, 0);
+}
+
+CScriptFunction::CallResult CScriptFunction::CallStatement(const CScriptOp& op, CScriptVarBase* const* args, int pc,
+                                                            CScriptEngine& engine) {
+    CScriptFunction* callee = FindCallee(op, engine.GetGlobalScript());
+    if (!callee) return CallResult::Done;
+    const bool sameScript = callee->m_owner == m_owner;
+    bool suspended = false;
+    bool waits = false;
+    int32_t waitMs = 0;
+    if (callee->m_routine) {
+        CallBlock block(engine);
+        PassArguments(op, args, *block);
+        block->caller = m_owner->GetIndex();
+        callee->m_routine(&*block);
+        waits = block->Result().GetType() == VAR_WAIT;
+        waitMs = block->Result().GetInt();
+    } else {
+        // A script function takes no parameters and gives no result: it needs
+        // no call block.
+        if (sameScript) callee->SetReturnTo(m_index, pc + 1);
+        suspended = RunCallee(*callee, engine);
+    }
+    if (m_owner->IsDeleted()) return CallResult::Stop;
+    if (suspended) return CallResult::Suspended;
+    if (sameScript) callee->ClearReturnTo();
+    if (engine.RunStopped()) return CallResult::Stop;
+    if (waits) {
+        m_owner->SetWait(waitMs, m_index, pc + 1);
+        return CallResult::Suspended;
+    }
+    return CallResult::Done;
+}
+
+CScriptFunction::CallResult CScriptFunction::CallAssign(const CScriptOp& op, CScriptVarBase* const* operands,
+                                                         CScriptEngine& engine) {
+    CScriptFunction* callee = FindCallee(op, engine.GetGlobalScript());
+    if (!callee) return CallResult::Done;
+    CallBlock block(engine);
+    if (callee->m_routine) {
+        PassArguments(op, operands + 1, *block);
+        callee->m_routine(&*block);
+    } else {
+        RunCallee(*callee, engine);
+    }
+    if (m_owner->IsDeleted()) return CallResult::Stop;
+    // The destination is taken from the table only while it still belongs to
+    // the global script of now.
+    const CScript* global = engine.GetGlobalScript();
+    if (!OperandsBoundTo(global) && !BindOperands(global)) return CallResult::Stop;
+    ApplyResult(*operands[0], block->Result(), op.opCode);
+    if (engine.RunStopped()) return CallResult::Stop;
+    return CallResult::Done;
+}
+
+void CScriptFunction::RunNative(CScriptPassVars* block) const {
+    if (block) {
+        m_routine(block);
+        return;
+    }
+    CScriptPassVars local;
+    m_routine(&local);
+}
+
+bool CScriptFunction::Run(CScriptPassVars* block, int start) {
+    if (m_routine) {
+        RunNative(block);
+        return false;
+    }
+    CScriptEngine* engine = CScriptEngine::Instance();
+    if (!engine || !m_body->finished) return false;
+    if (engine->m_runDepth == 0 ? !engine->BeginActivation() : engine->RunStopped()) return false;
+    return Execute(*engine, start);
+}
+
+bool CScriptFunction::Execute(CScriptEngine& engine, int start) {
+    if (engine.m_runDepth >= CScriptEngine::kMaxRunDepth) {
+        LogErrorMessage("Script calls nested too deeply: function %s of script %s not run.", m_name,
+                        m_owner->GetPath());
+        return false;
+    }
+    // The run reference keeps the script (and so these ops) alive until the
+    // run ends, also when a native deletes it meanwhile.
+    ScriptRunRef runRef(m_owner);
+    ++engine.m_runDepth;
+    struct DepthGuard {
+        CScriptEngine& e;
+        ~DepthGuard() {
+            if (--e.m_runDepth == 0) e.EndActivation();
+        }
+    } depthGuard{engine};
+    if (!OperandsBoundTo(engine.GetGlobalScript()) && !BindOperands(engine.GetGlobalScript())) return false;
+
+    // The ops the activation may still run, kept here while this function
+    // runs: the engine's count is brought up to date before every call and
+    // at the end, so it is right at every return.
+    int64_t opsLeft = engine.m_opsLeft;
+    const CScriptFunctionBody& body = *m_body;
+    const ScriptFastOp* const fast = body.fast.data();
+    // Sized once, so it stays put while calls run (they may bind it again).
+    CScriptVarBase* const* const table = m_operands.data();
+    const int n = int(body.ops.size());
+    const ScriptFastOp* f = fast + (start < 0 ? 0 : (start > n ? n : start));
+
+    static void* const kLabels[] = {
+        &&L_SKIP, &&L_GOTO, &&L_GOTO_MISSING, &&L_IF, &&L_IF_FALSE, &&L_CALL, &&L_CALL_ASSIGN, &&L_ASSIGN,
+        &&L_RETURN, &&L_UNHANDLED, &&L_END,
+        &&L_INT_SET, &&L_INT_ADD, &&L_INT_SUB, &&L_INT_MUL, &&L_INT_DIV,
+        &&L_INT_SET_K, &&L_INT_ADD_K, &&L_INT_SUB_K, &&L_INT_MUL_K, &&L_INT_DIV_K,
+        &&L_FLT_SET, &&L_FLT_ADD, &&L_FLT_SUB, &&L_FLT_MUL, &&L_FLT_DIV,
+        &&L_FLT_SET_K, &&L_FLT_ADD_K, &&L_FLT_SUB_K, &&L_FLT_MUL_K, &&L_FLT_DIV_K,
+        &&L_IFI_EQ, &&L_IFI_NE, &&L_IFI_GT, &&L_IFI_LT, &&L_IFI_LE, &&L_IFI_GE,
+        &&L_IFI_EQ_K, &&L_IFI_NE_K, &&L_IFI_GT_K, &&L_IFI_LT_K, &&L_IFI_LE_K, &&L_IFI_GE_K,
+        &&L_IFF_EQ, &&L_IFF_NE, &&L_IFF_GT, &&L_IFF_LT, &&L_IFF_LE, &&L_IFF_GE,
+        &&L_IFF_EQ_K, &&L_IFF_NE_K, &&L_IFF_GT_K, &&L_IFF_LT_K, &&L_IFF_LE_K, &&L_IFF_GE_K,
+    };
+    static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == EXEC_COUNT, "one label per exec kind");
+
+    // Every op is counted when it is reached; the optimiser copies the
+    // dispatch into every handler.
+#define SCRIPT_DISPATCH()                                        \
+    do {                                                         \
+        if (__builtin_expect(--opsLeft < 0, 0)) goto L_OUT_OF_OPS; \
+        goto* kLabels[f->exec];                                  \
+    } while (0)
+#define SCRIPT_NEXT(delta) \
+    do {                   \
+        f += (delta);      \
+        SCRIPT_DISPATCH(); \
+    } while (0)
+    // A true if that takes its goto counts the goto too, and stops at it
+    // when that op is one too many.
+#define SCRIPT_IF(condition)                                      \
+    do {                                                          \
+        if (condition) {                                          \
+            opsLeft -= f->trueCost;                               \
+            if (__builtin_expect(opsLeft < 0, 0)) {               \
+                ++f;                                              \
+                goto L_OUT_OF_OPS;                                \
+            }                                                     \
+            f += f->trueJump;                                     \
+        } else {                                                  \
+            f += f->jump;                                         \
+        }                                                         \
+        SCRIPT_DISPATCH();                                        \
+    } while (0)
+#define SCRIPT_OPERANDS CScriptVarBase* const* o = table + f->operands
+
+    SCRIPT_DISPATCH();
+
+L_OUT_OF_OPS:
+    // Passing the end is no op of its own.
+    if (f->exec == EXEC_END) {
+        opsLeft = 0;
+        goto L_END;
+    }
+    engine.StopActivation(m_name, m_owner->GetPath());
+    return false;
+
+L_SKIP:
+    SCRIPT_NEXT(1);
+
+#define SCRIPT_ASSIGN(label, type, op)                                              \
+    label: {                                                                        \
+        SCRIPT_OPERANDS;                                                            \
+        if (!AssignTyped<type, op>(*o[0], *o[1])) AssignValue(*o[0], *o[1], op);    \
+        SCRIPT_NEXT(1);                                                             \
+    }
+#define SCRIPT_ASSIGN_K(label, type, op, field)                                            \
+    label: {                                                                               \
+        SCRIPT_OPERANDS;                                                                   \
+        if (!AssignConstant<type, op>(*o[0], f->constant.field)) AssignValue(*o[0], *o[1], op); \
+        SCRIPT_NEXT(1);                                                                    \
+    }
+    SCRIPT_ASSIGN(L_INT_SET, VAR_INT, OP_SET)
+    SCRIPT_ASSIGN(L_INT_ADD, VAR_INT, OP_ADD)
+    SCRIPT_ASSIGN(L_INT_SUB, VAR_INT, OP_SUBTRACT)
+    SCRIPT_ASSIGN(L_INT_MUL, VAR_INT, OP_MULTIPLY)
+    SCRIPT_ASSIGN(L_INT_DIV, VAR_INT, OP_DIVIDE)
+    SCRIPT_ASSIGN_K(L_INT_SET_K, VAR_INT, OP_SET, i)
+    SCRIPT_ASSIGN_K(L_INT_ADD_K, VAR_INT, OP_ADD, i)
+    SCRIPT_ASSIGN_K(L_INT_SUB_K, VAR_INT, OP_SUBTRACT, i)
+    SCRIPT_ASSIGN_K(L_INT_MUL_K, VAR_INT, OP_MULTIPLY, i)
+    SCRIPT_ASSIGN_K(L_INT_DIV_K, VAR_INT, OP_DIVIDE, i)
+    SCRIPT_ASSIGN(L_FLT_SET, VAR_FLOAT, OP_SET)
+    SCRIPT_ASSIGN(L_FLT_ADD, VAR_FLOAT, OP_ADD)
+    SCRIPT_ASSIGN(L_FLT_SUB, VAR_FLOAT, OP_SUBTRACT)
+    SCRIPT_ASSIGN(L_FLT_MUL, VAR_FLOAT, OP_MULTIPLY)
+    SCRIPT_ASSIGN(L_FLT_DIV, VAR_FLOAT, OP_DIVIDE)
+    SCRIPT_ASSIGN_K(L_FLT_SET_K, VAR_FLOAT, OP_SET, f)
+    SCRIPT_ASSIGN_K(L_FLT_ADD_K, VAR_FLOAT, OP_ADD, f)
+    SCRIPT_ASSIGN_K(L_FLT_SUB_K, VAR_FLOAT, OP_SUBTRACT, f)
+    SCRIPT_ASSIGN_K(L_FLT_MUL_K, VAR_FLOAT, OP_MULTIPLY, f)
+    SCRIPT_ASSIGN_K(L_FLT_DIV_K, VAR_FLOAT, OP_DIVIDE, f)
+#undef SCRIPT_ASSIGN
+#undef SCRIPT_ASSIGN_K
+
+#define SCRIPT_COMPARE(label, type, op)                 \
+    label: {                                            \
+        SCRIPT_OPERANDS;                                \
+        SCRIPT_IF((CompareTyped<type, op>(*o[1], *o[2]))); \
+    }
+#define SCRIPT_COMPARE_K(label, type, op, field)                                 \
+    label: {                                                                     \
+        SCRIPT_OPERANDS;                                                         \
+        SCRIPT_IF((CompareConstant<type, op>(*o[1], *o[2], f->constant.field))); \
+    }
+    SCRIPT_COMPARE(L_IFI_EQ, VAR_INT, OP_EQUAL)
+    SCRIPT_COMPARE(L_IFI_NE, VAR_INT, OP_NOT_EQUAL)
+    SCRIPT_COMPARE(L_IFI_GT, VAR_INT, OP_GREATER)
+    SCRIPT_COMPARE(L_IFI_LT, VAR_INT, OP_LESS)
+    SCRIPT_COMPARE(L_IFI_LE, VAR_INT, OP_LESS_EQUAL)
+    SCRIPT_COMPARE(L_IFI_GE, VAR_INT, OP_GREATER_EQUAL)
+    SCRIPT_COMPARE_K(L_IFI_EQ_K, VAR_INT, OP_EQUAL, i)
+    SCRIPT_COMPARE_K(L_IFI_NE_K, VAR_INT, OP_NOT_EQUAL, i)
+    SCRIPT_COMPARE_K(L_IFI_GT_K, VAR_INT, OP_GREATER, i)
+    SCRIPT_COMPARE_K(L_IFI_LT_K, VAR_INT, OP_LESS, i)
+    SCRIPT_COMPARE_K(L_IFI_LE_K, VAR_INT, OP_LESS_EQUAL, i)
+    SCRIPT_COMPARE_K(L_IFI_GE_K, VAR_INT, OP_GREATER_EQUAL, i)
+    SCRIPT_COMPARE(L_IFF_EQ, VAR_FLOAT, OP_EQUAL)
+    SCRIPT_COMPARE(L_IFF_NE, VAR_FLOAT, OP_NOT_EQUAL)
+    SCRIPT_COMPARE(L_IFF_GT, VAR_FLOAT, OP_GREATER)
+    SCRIPT_COMPARE(L_IFF_LT, VAR_FLOAT, OP_LESS)
+    SCRIPT_COMPARE(L_IFF_LE, VAR_FLOAT, OP_LESS_EQUAL)
+    SCRIPT_COMPARE(L_IFF_GE, VAR_FLOAT, OP_GREATER_EQUAL)
+    SCRIPT_COMPARE_K(L_IFF_EQ_K, VAR_FLOAT, OP_EQUAL, f)
+    SCRIPT_COMPARE_K(L_IFF_NE_K, VAR_FLOAT, OP_NOT_EQUAL, f)
+    SCRIPT_COMPARE_K(L_IFF_GT_K, VAR_FLOAT, OP_GREATER, f)
+    SCRIPT_COMPARE_K(L_IFF_LT_K, VAR_FLOAT, OP_LESS, f)
+    SCRIPT_COMPARE_K(L_IFF_LE_K, VAR_FLOAT, OP_LESS_EQUAL, f)
+    SCRIPT_COMPARE_K(L_IFF_GE_K, VAR_FLOAT, OP_GREATER_EQUAL, f)
+#undef SCRIPT_COMPARE
+#undef SCRIPT_COMPARE_K
+
+L_IF: {
+    SCRIPT_OPERANDS;
+    SCRIPT_IF(o[1]->Compare(*o[2], f->opCode));
+}
+L_IF_FALSE:
+    SCRIPT_NEXT(f->jump);
+L_GOTO:
+    SCRIPT_NEXT(f->jump);
+L_GOTO_MISSING:
+    LogErrorMessage("Goto command missing target.");
+    SCRIPT_NEXT(1);
+L_ASSIGN: {
+    SCRIPT_OPERANDS;
+    AssignValue(*o[0], *o[1], f->opCode);
+    SCRIPT_NEXT(1);
+}
+L_CALL:
+    engine.m_opsLeft = opsLeft;
+    {
+        const int pc = int(f - fast);
+        const CallResult called = CallStatement(body.ops[size_t(pc)], table + f->operands + 1, pc, engine);
+        opsLeft = engine.m_opsLeft;
+        if (called == CallResult::Suspended) return true;
+        if (called == CallResult::Stop) return false;
+    }
+    if (!OperandsBoundTo(engine.GetGlobalScript()) && !BindOperands(engine.GetGlobalScript())) return false;
+    SCRIPT_NEXT(1);
+L_CALL_ASSIGN:
+    engine.m_opsLeft = opsLeft;
+    {
+        const CallResult called = CallAssign(body.ops[size_t(f - fast)], table + f->operands, engine);
+        opsLeft = engine.m_opsLeft;
+        if (called == CallResult::Stop) return false;
+    }
+    SCRIPT_NEXT(1);
+L_UNHANDLED:
+    LogErrorMessage("Unhandled OP of %d.", int(f->opCode));
+    SCRIPT_NEXT(1);
+L_RETURN:
+L_END:
+#undef SCRIPT_OPERANDS
+#undef SCRIPT_IF
+#undef SCRIPT_NEXT
+#undef SCRIPT_DISPATCH
+    engine.m_opsLeft = opsLeft;
+    if (start != 0) ResumeCaller();
+    return false;
+}
