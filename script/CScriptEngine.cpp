@@ -65,10 +65,16 @@ int CScriptEngine::NewScript() {
     }
     script->SetActive(true);
     script->SetIndex(int(slot));
-    if (slot == 0) m_global = script;
+    if (slot == 0) SetGlobal(script);
     script->SetSerial(m_nextSerial++);
     if (m_nextSerial == 0) m_nextSerial = 1;
     return int(slot);
+}
+
+void CScriptEngine::SetGlobal(CScript* global) {
+    m_global = global;
+    if (++s_lastEpoch == 0) s_lastEpoch = 1;
+    m_globalEpoch = s_lastEpoch;
 }
 
 CScript* CScriptEngine::PeekScript(int index) const {
@@ -115,7 +121,7 @@ int CScriptEngine::GetParmCount(int script, int function) {
 void CScriptEngine::DeleteScript(int index) {
     if (index < 0 || size_t(index) >= m_scripts.size() || !m_scripts[size_t(index)]) return;
     CScript* s = m_scripts[size_t(index)].release();
-    if (index == 0) m_global = nullptr;
+    if (index == 0) SetGlobal(nullptr);
     if (s->IsRunning()) {
         s->MarkDeleted();  // destroyed when its last run ends
         return;

@@ -79,6 +79,9 @@ public:
     // The script at the index without any message; null when none.
     CScript* PeekScript(int index) const;
     CScript* GetGlobalScript() const { return m_global; }
+    // Changes whenever script 0 is made or deleted; never 0, and never the
+    // same for two global scripts of any engines.
+    uint32_t GetGlobalEpoch() const { return m_globalEpoch; }
     int GetScriptCount() const { return int(m_scripts.size()); }
 
     // Ops one activation may run. An activation is a run from its start or
@@ -137,6 +140,9 @@ private:
     static inline CScriptEngine* s_instance = nullptr;
     std::vector<std::unique_ptr<CScript>> m_scripts;
     CScript* m_global = nullptr;  // script 0
+    void SetGlobal(CScript* global);
+    static inline uint32_t s_lastEpoch = 0;
+    uint32_t m_globalEpoch = 0;
     // Compiled files by path; a few variants each (scripts that had different
     // variables before loading compile differently).
     std::unordered_map<std::string, std::vector<std::shared_ptr<CScriptProgram>>> m_programs;

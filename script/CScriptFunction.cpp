@@ -19,12 +19,6 @@ std::shared_ptr<CScriptPassVars> EmptySignature() {
     return empty;
 }
 
-// A value that every operation refuses (an operand that names no variable).
-CScriptVarBase& NoneValue() {
-    static CScriptVarBase none;
-    return none;
-}
-
 bool PassesOver(const CScriptOp& op) { return op.opCode == OP_NONE && !(op.kind == OPKIND_IF && op.alwaysFalse); }
 
 }  // namespace
@@ -144,11 +138,11 @@ uint8_t TypedAssign(const CScriptOp& op, ScriptFastOp& f) {
     return uint8_t(first + 5 + slot);
 }
 
-// The typed form of a comparison, or EXEC_IF.
+// The typed form of a comparison of a variable, or EXEC_IF.
 uint8_t TypedIf(const CScriptOp& op, ScriptFastOp& f) {
     const ScriptVarType type = op.args[0].type;
     if (op.opCode < OP_EQUAL || op.opCode > OP_GREATER_EQUAL || (type != VAR_INT && type != VAR_FLOAT) ||
-        !IsNumber(op.args[0], type) || !IsNumber(op.args[1], type))
+        !IsVariable(op.args[0]) || !IsNumber(op.args[1], type))
         return EXEC_IF;
     const int first = (type == VAR_INT ? EXEC_IFI_EQ : EXEC_IFF_EQ) + (op.opCode - OP_EQUAL);
     if (op.args[1].kind != OPERAND_CONSTANT) return uint8_t(first);
@@ -156,17 +150,20 @@ uint8_t TypedIf(const CScriptOp& op, ScriptFastOp& f) {
     return uint8_t(first + 6);
 }
 
-// Execs whose ops read no operands.
-bool ReadsOperands(ScriptExec exec) {
-    switch (exec) {
-    case EXEC_SKIP:
-    case EXEC_GOTO:
-    case EXEC_GOTO_MISSING:
-    case EXEC_IF_FALSE:
-    case EXEC_RETURN:
-    case EXEC_UNHANDLED: return false;
-    default: return true;
+// The slot of an operand: its constant's or its variable's entry, added
+// when not there yet.
+ScriptSlot SlotOf(CScriptFunctionBody& body, const ScriptOperand& o) {
+    if (o.kind == OPERAND_CONSTANT) {
+        body.constants.push_back(const_cast<CScriptVarBase*>(&o.constant));
+        return {SLOT_CONSTANT, int32_t(body.constants.size()) - 1};
     }
+    if (!IsVariable(o)) return {SLOT_NONE, 0};
+    for (size_t i = 0; i < body.variables.size(); ++i)
+        if (body.variables[i].kind == o.kind && body.variables[i].index == o.index) return {SLOT_VARIABLE, int32_t(i)};
+    ScriptOperand& v = body.variables.emplace_back();
+    v.kind = o.kind;
+    v.index = o.index;
+    return {SLOT_VARIABLE, int32_t(body.variables.size()) - 1};
 }
 
 }  // namespace
@@ -174,14 +171,9 @@ bool ReadsOperands(ScriptExec exec) {
 void CScriptFunction::BuildFastOps(bool typed) {
     CScriptFunctionBody& body = *m_body;
     body.fast.clear();
-    body.operands.clear();
     auto note = [&body](const ScriptOperand& o) {
         if (o.kind == OPERAND_LOCAL && o.index > body.maxLocal) body.maxLocal = o.index;
         if (o.kind == OPERAND_GLOBAL && o.index > body.maxGlobal) body.maxGlobal = o.index;
-    };
-    auto add = [&body](const ScriptOperand& o) {
-        const bool known = o.kind == OPERAND_CONSTANT || IsVariable(o);
-        body.operands.push_back({known ? o.kind : OPERAND_NONE, o.index, &o.constant});
     };
     const int n = int(body.ops.size());
     for (int i = 0; i < n; ++i) {
@@ -198,16 +190,24 @@ void CScriptFunction::BuildFastOps(bool typed) {
         if (typed && op.exec == EXEC_ASSIGN) f.exec = TypedAssign(op, f);
         if (typed && op.exec == EXEC_IF) f.exec = TypedIf(op, f);
         // An if whose block is one goto takes the goto itself when true.
-        if (typed && (op.exec == EXEC_IF) && op.jump == i + 2 && body.ops[size_t(i) + 1].exec == EXEC_GOTO) {
+        if (typed && op.exec == EXEC_IF && op.jump == i + 2 && body.ops[size_t(i) + 1].exec == EXEC_GOTO) {
             f.trueJump = body.ops[size_t(i) + 1].jump - i;
             f.trueCost = 1;
         }
-        if (ReadsOperands(op.exec)) {
-            // The destination, then the arguments; an if always has two.
-            f.operands = int32_t(body.operands.size());
-            add(op.destination);
-            const int count = op.argCount > 2 ? op.argCount : 2;
-            for (int a = 0; a < count; ++a) add(op.args[a]);
+        if (op.exec == EXEC_ASSIGN || op.exec == EXEC_CALL_ASSIGN) {
+            const ScriptSlot d = SlotOf(body, op.destination);
+            f.destKind = d.kind, f.dest = d.index;
+        }
+        if (op.exec == EXEC_IF || op.exec == EXEC_ASSIGN) {
+            const ScriptSlot a = SlotOf(body, op.args[0]), b = SlotOf(body, op.args[1]);
+            f.aKind = a.kind, f.a = a.index, f.bKind = b.kind, f.b = b.index;
+        }
+        if (op.exec == EXEC_CALL || op.exec == EXEC_CALL_ASSIGN) {
+            f.a = int32_t(body.callArgs.size());
+            f.b = op.calledFunction;
+            f.argCount = op.argCount;
+            f.callsOwnScript = op.calledScript == CScriptOp::kCallSelf;
+            for (int a = 0; a < op.argCount; ++a) body.callArgs.push_back(SlotOf(body, op.args[a]));
         }
         body.fast.push_back(f);
     }
@@ -216,29 +216,20 @@ void CScriptFunction::BuildFastOps(bool typed) {
     body.fast.push_back(end);
 }
 
-bool CScriptFunction::OperandsBoundTo(const CScript* global) const {
-    return m_bound && m_boundGlobal == global && (!global || m_boundSerial == global->GetSerial());
-}
-
-bool CScriptFunction::BindOperands(const CScript* global) {
+bool CScriptFunction::BindVariables(const CScriptEngine& engine) {
     const CScriptFunctionBody& body = *m_body;
-    m_bound = false;
+    const CScript* global = engine.GetGlobalScript();
+    m_boundEpoch = 0;
     if (body.maxLocal >= m_owner->GetVarCount()) return false;
     if (body.maxGlobal >= 0 && (!global || body.maxGlobal >= global->GetVarCount())) return false;
     // Sized once: a nested run of this function may bind again while an
     // outer run holds the table.
-    if (m_operands.size() != body.operands.size()) m_operands.resize(body.operands.size());
-    for (size_t i = 0; i < body.operands.size(); ++i) {
-        const ScriptOperandSource& source = body.operands[i];
-        CScriptVarBase* value = &NoneValue();
-        if (source.kind == OPERAND_CONSTANT) value = const_cast<CScriptVarBase*>(source.constant);
-        if (source.kind == OPERAND_LOCAL) value = m_owner->GetVar(source.index);
-        if (source.kind == OPERAND_GLOBAL) value = global->GetVar(source.index);
-        m_operands[i] = value;
+    if (m_variables.size() != body.variables.size()) m_variables.resize(body.variables.size());
+    for (size_t i = 0; i < body.variables.size(); ++i) {
+        const ScriptOperand& v = body.variables[i];
+        m_variables[i] = v.kind == OPERAND_LOCAL ? m_owner->GetVar(v.index) : global->GetVar(v.index);
     }
-    m_boundGlobal = global;
-    m_boundSerial = global ? global->GetSerial() : 0;
-    m_bound = true;
+    m_boundEpoch = engine.GetGlobalEpoch();
     return true;
 }
 

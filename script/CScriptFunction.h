@@ -17,38 +17,51 @@ class CScriptEngine;
 // into slot 9 (Set), changes nothing else of the block.
 using ScriptFunctionCallback = void (*)(CScriptPassVars* block);
 
-// The interpreter's compact form of an op. Its operands are found in the
-// running function's operand table from `operands` on: the destination, then
-// the arguments (an if: its two values). Jumps are relative to the op.
+// Where the interpreter finds an operand of a fast op.
+enum ScriptSlotKind : uint8_t {
+    SLOT_NONE = 0,      // a value that every operation refuses
+    SLOT_CONSTANT = 1,  // `index` into the body's constants
+    SLOT_VARIABLE = 2,  // `index` into the running function's variable table
+};
+
+struct ScriptSlot {
+    ScriptSlotKind kind;
+    int32_t index;
+};
+
+// The interpreter's compact form of an op: the destination and the two
+// values of an assignment or an if. A call keeps in `a` its first argument in
+// the body's callArgs and in `b` the called function's index. Jumps are
+// relative to the op.
 struct ScriptFastOp {
-    int32_t operands;
-    int32_t jump;       // goto: to the op after the label; if: when false
-    int32_t trueJump;   // if: when true (1, or the target of the goto it takes)
+    int32_t dest, a, b;  // slot indices by their kinds
+    int32_t jump;        // goto: to the op after the label; if: when false
+    int32_t trueJump;    // if: when true (1, or the target of the goto it takes)
     union {
         int32_t i;
         float f;
-    } constant;         // the constant operand of a _K form
-    uint8_t exec;       // ScriptExec
+    } constant;          // the constant operand of a _K form
+    uint8_t exec;        // ScriptExec
     uint8_t opCode;
-    uint8_t trueCost;   // if: ops a true if runs beyond itself (1 when it takes its goto)
-};
-
-// Where one entry of an operand table comes from.
-struct ScriptOperandSource {
-    ScriptOperandKind kind;
-    int32_t index;                    // a variable's index
-    const CScriptVarBase* constant;   // OPERAND_CONSTANT: the value in the op
+    uint8_t trueCost;    // if: ops a true if runs beyond itself (1 when it takes its goto)
+    ScriptSlotKind destKind, aKind, bKind;
+    uint8_t argCount;    // a call: its arguments
+    bool callsOwnScript; // a call: of a function of the running script (else of script 0)
 };
 
 // The compiled statements of one function; shared, never changed once the
 // function is finished.
 struct CScriptFunctionBody {
     std::vector<CScriptOp> ops;
-    // Filled by Finish: one fast op per op and a closing end op, and the
-    // sources of the operand tables.
+    // Filled by Finish: one fast op per op and a closing end op; the values
+    // of the constant operands; the arguments of calls; and the variables
+    // the ops name, each once (a function's variable table holds them in
+    // this order).
     std::vector<ScriptFastOp> fast;
-    std::vector<ScriptOperandSource> operands;
-    int32_t maxLocal = -1;   // highest variable index any op names
+    std::vector<CScriptVarBase*> constants;
+    std::vector<ScriptSlot> callArgs;
+    std::vector<ScriptOperand> variables;  // kind OPERAND_LOCAL or OPERAND_GLOBAL, and index
+    int32_t maxLocal = -1;                 // highest variable index any op names
     int32_t maxGlobal = -1;
     bool finished = false;
 };
@@ -113,16 +126,21 @@ private:
     enum class CallResult { Done, Suspended, Stop };
     // The run of a finished script function inside the engine's activation.
     [[gnu::noinline]] bool Execute(CScriptEngine& engine, int start);
-    CallResult CallStatement(const CScriptOp& op, CScriptVarBase* const* args, int pc, CScriptEngine& engine);
-    CallResult CallAssign(const CScriptOp& op, CScriptVarBase* const* operands, CScriptEngine& engine);
+    CallResult CallStatement(const ScriptFastOp& f, CScriptEngine& engine);
+    CallResult CallAssign(const ScriptFastOp& f, CScriptEngine& engine);
     // Runs a script callee of a call op (false when it did not suspend).
     static bool RunCallee(CScriptFunction& callee, CScriptEngine& engine);
-    CScriptFunction* FindCallee(const CScriptOp& op, const CScript* global) const;
-    void PassArguments(const CScriptOp& op, CScriptVarBase* const* args, CScriptPassVars& block) const;
-    // Fills the operand table for the global script of now; false when a
-    // variable it names does not exist.
-    bool BindOperands(const CScript* global);
-    bool OperandsBoundTo(const CScript* global) const;
+    CScriptFunction* FindCallee(const ScriptFastOp& f, const CScriptEngine& engine) const;
+    CallResult CallScript(CScriptFunction& callee, const ScriptFastOp& f, CScriptEngine& engine);
+    CallResult CallNative(CScriptFunction& callee, const ScriptFastOp& f, CScriptEngine& engine);
+    void PassArguments(const ScriptFastOp& f, CScriptPassVars& block) const;
+    // The value in a slot of the running function.
+    CScriptVarBase& SlotValue(ScriptSlotKind kind, int32_t index) const;
+    // True when the variable table is filled for the engine's global script
+    // of now, or could be filled (false when a variable it names does not
+    // exist).
+    bool VariablesBound(const CScriptEngine& engine);
+    bool BindVariables(const CScriptEngine& engine);
     void BuildFastOps(bool typed);
     [[gnu::noinline]] void RunNative(CScriptPassVars* block) const;
 
@@ -132,13 +150,11 @@ private:
     std::shared_ptr<CScriptPassVars> m_signature;
     std::shared_ptr<CScriptFunctionBody> m_body;  // null for a native
     int m_parmCount = 0;
-    // The operand table of this script's run of the body: a pointer per
-    // ScriptOperandSource (the variable of this script or of script 0, the
-    // constant, or a value that every operation refuses).
-    std::vector<CScriptVarBase*> m_operands;
-    const CScript* m_boundGlobal = nullptr;
-    uint32_t m_boundSerial = 0;
-    bool m_bound = false;
+    // The variables the body names, of this script or of script 0, in the
+    // order of the body's variables; filled for the global script of the
+    // engine's epoch m_boundEpoch (0: not filled).
+    std::vector<CScriptVarBase*> m_variables;
+    uint32_t m_boundEpoch = 0;
     int32_t m_returnFunction = -1;
     int32_t m_returnOp = -1;
     char m_name[kNameSize];

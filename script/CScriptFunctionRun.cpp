@@ -88,8 +88,7 @@ inline bool CompareTyped(CScriptVarBase& a, CScriptVarBase& b) {
 }
 
 template <ScriptVarType Type, int Op, class T>
-inline bool CompareConstant(CScriptVarBase& a, CScriptVarBase& b, T constant) {
-    if (a.GetType() != Type) return a.Compare(b, Op);
+inline bool CompareConstant(CScriptVarBase& a, T constant) {
     if constexpr (Type == VAR_INT)
         return CompareNumbers<int32_t>(a.RawInt(), constant, Op);
     else
@@ -156,17 +155,35 @@ private:
     bool m_reused = true;
 };
 
-}  // namespace
-
-CScriptFunction* CScriptFunction::FindCallee(const CScriptOp& op, const CScript* global) const {
-    if (op.calledScript == CScriptOp::kCallSelf) return m_owner->GetFunction(op.calledFunction);
-    return global ? global->GetFunction(op.calledFunction) : nullptr;
+// A value that every operation refuses (an operand that names no variable).
+CScriptVarBase& NoneValue() {
+    static CScriptVarBase none;
+    return none;
 }
 
-void CScriptFunction::PassArguments(const CScriptOp& op, CScriptVarBase* const* args, CScriptPassVars& block) const {
-    for (int i = 0; i < op.argCount; ++i) {
+}  // namespace
+
+inline bool CScriptFunction::VariablesBound(const CScriptEngine& engine) {
+    return m_boundEpoch == engine.GetGlobalEpoch() || BindVariables(engine);
+}
+
+inline CScriptVarBase& CScriptFunction::SlotValue(ScriptSlotKind kind, int32_t index) const {
+    if (kind == SLOT_VARIABLE) return *m_variables[size_t(index)];
+    if (kind == SLOT_CONSTANT) return *m_body->constants[size_t(index)];
+    return NoneValue();
+}
+
+inline CScriptFunction* CScriptFunction::FindCallee(const ScriptFastOp& f, const CScriptEngine& engine) const {
+    if (f.callsOwnScript) return m_owner->GetFunction(f.b);
+    const CScript* global = engine.GetGlobalScript();
+    return global ? global->GetFunction(f.b) : nullptr;
+}
+
+inline void CScriptFunction::PassArguments(const ScriptFastOp& f, CScriptPassVars& block) const {
+    const ScriptSlot* args = m_body->callArgs.data() + f.a;
+    for (int i = 0; i < f.argCount; ++i) {
         CScriptVarBase& slot = block.slots[i];
-        const CScriptVarBase& source = *args[i];
+        const CScriptVarBase& source = SlotValue(args[i].kind, args[i].index);
         if (source.GetType() == VAR_WCHAR && NeedsExpansion(source))
             ExpandInto(slot, source.GetText(), source.GetTextLength());
         else
@@ -174,50 +191,59 @@ void CScriptFunction::PassArguments(const CScriptOp& op, CScriptVarBase* const* 
     }
 }
 
-bool CScriptFunction::RunCallee(CScriptFunction& callee, CScriptEngine& engine) {
+inline bool CScriptFunction::RunCallee(CScriptFunction& callee, CScriptEngine& engine) {
     if (!callee.m_body->finished || engine.RunStopped()) return false;
     return callee.Execute(engine, 0);
 }
 
-CScriptFunction::CallResult CScriptFunction::CallStatement(const CScriptOp& op, CScriptVarBase* const* args, int pc,
-                                                            CScriptEngine& engine) {
-    CScriptFunction* callee = FindCallee(op, engine.GetGlobalScript());
-    if (!callee) return CallResult::Done;
-    const bool sameScript = callee->m_owner == m_owner;
-    bool suspended = false;
-    bool waits = false;
-    int32_t waitMs = 0;
-    if (callee->m_routine) {
-        CallBlock block(engine);
-        PassArguments(op, args, *block);
-        block->caller = m_owner->GetIndex();
-        callee->m_routine(&*block);
-        waits = block->Result().GetType() == VAR_WAIT;
-        waitMs = block->Result().GetInt();
-    } else {
-        // A script function takes no parameters and gives no result: it needs
-        // no call block.
-        if (sameScript) callee->SetReturnTo(m_index, pc + 1);
-        suspended = RunCallee(*callee, engine);
-    }
+inline CScriptFunction::CallResult CScriptFunction::CallScript(CScriptFunction& callee, const ScriptFastOp& f,
+                                                                CScriptEngine& engine) {
+    // A script function takes no parameters and gives no result: it needs no
+    // call block.
+    const bool sameScript = callee.m_owner == m_owner;
+    if (sameScript) callee.SetReturnTo(m_index, int32_t(&f - m_body->fast.data()) + 1);
+    const bool suspended = RunCallee(callee, engine);
     if (m_owner->IsDeleted()) return CallResult::Stop;
     if (suspended) return CallResult::Suspended;
-    if (sameScript) callee->ClearReturnTo();
+    if (sameScript) callee.ClearReturnTo();
+    if (engine.RunStopped()) return CallResult::Stop;
+    return CallResult::Done;
+}
+
+CScriptFunction::CallResult CScriptFunction::CallStatement(const ScriptFastOp& f, CScriptEngine& engine) {
+    CScriptFunction* callee = FindCallee(f, engine);
+    if (!callee) return CallResult::Done;
+    if (!callee->m_routine) return CallScript(*callee, f, engine);
+    return CallNative(*callee, f, engine);
+}
+
+CScriptFunction::CallResult CScriptFunction::CallNative(CScriptFunction& callee, const ScriptFastOp& f,
+                                                         CScriptEngine& engine) {
+    bool waits = false;
+    int32_t waitMs = 0;
+    {
+        CallBlock block(engine);
+        PassArguments(f, *block);
+        block->caller = m_owner->GetIndex();
+        callee.m_routine(&*block);
+        waits = block->Result().GetType() == VAR_WAIT;
+        waitMs = block->Result().GetInt();
+    }
+    if (m_owner->IsDeleted()) return CallResult::Stop;
     if (engine.RunStopped()) return CallResult::Stop;
     if (waits) {
-        m_owner->SetWait(waitMs, m_index, pc + 1);
+        m_owner->SetWait(waitMs, m_index, int32_t(&f - m_body->fast.data()) + 1);
         return CallResult::Suspended;
     }
     return CallResult::Done;
 }
 
-CScriptFunction::CallResult CScriptFunction::CallAssign(const CScriptOp& op, CScriptVarBase* const* operands,
-                                                         CScriptEngine& engine) {
-    CScriptFunction* callee = FindCallee(op, engine.GetGlobalScript());
+CScriptFunction::CallResult CScriptFunction::CallAssign(const ScriptFastOp& f, CScriptEngine& engine) {
+    CScriptFunction* callee = FindCallee(f, engine);
     if (!callee) return CallResult::Done;
     CallBlock block(engine);
     if (callee->m_routine) {
-        PassArguments(op, operands + 1, *block);
+        PassArguments(f, *block);
         callee->m_routine(&*block);
     } else {
         RunCallee(*callee, engine);
@@ -225,9 +251,8 @@ CScriptFunction::CallResult CScriptFunction::CallAssign(const CScriptOp& op, CSc
     if (m_owner->IsDeleted()) return CallResult::Stop;
     // The destination is taken from the table only while it still belongs to
     // the global script of now.
-    const CScript* global = engine.GetGlobalScript();
-    if (!OperandsBoundTo(global) && !BindOperands(global)) return CallResult::Stop;
-    ApplyResult(*operands[0], block->Result(), op.opCode);
+    if (!VariablesBound(engine)) return CallResult::Stop;
+    ApplyResult(SlotValue(f.destKind, f.dest), block->Result(), f.opCode);
     if (engine.RunStopped()) return CallResult::Stop;
     return CallResult::Done;
 }
@@ -268,7 +293,7 @@ bool CScriptFunction::Execute(CScriptEngine& engine, int start) {
             if (--e.m_runDepth == 0) e.EndActivation();
         }
     } depthGuard{engine};
-    if (!OperandsBoundTo(engine.GetGlobalScript()) && !BindOperands(engine.GetGlobalScript())) return false;
+    if (!VariablesBound(engine)) return false;
 
     // The ops the activation may still run, kept here while this function
     // runs: the engine's count is brought up to date before every call and
@@ -277,8 +302,8 @@ bool CScriptFunction::Execute(CScriptEngine& engine, int start) {
     const CScriptFunctionBody& body = *m_body;
     const ScriptFastOp* const fast = body.fast.data();
     // Sized once, so it stays put while calls run (they may bind it again).
-    CScriptVarBase* const* const table = m_operands.data();
-    const int n = int(body.ops.size());
+    CScriptVarBase* const* const vars = m_variables.data();
+    const int n = int(body.fast.size()) - 1;
     const ScriptFastOp* f = fast + (start < 0 ? 0 : (start > n ? n : start));
 
     static void* const kLabels[] = {
@@ -323,7 +348,10 @@ bool CScriptFunction::Execute(CScriptEngine& engine, int start) {
         }                                                         \
         SCRIPT_DISPATCH();                                        \
     } while (0)
-#define SCRIPT_OPERANDS CScriptVarBase* const* o = table + f->operands
+#define SCRIPT_DEST (*vars[f->dest])
+#define SCRIPT_A (*vars[f->a])
+#define SCRIPT_B (*vars[f->b])
+#define SCRIPT_SLOT(name) SlotValue(f->name##Kind, f->name)
 
     SCRIPT_DISPATCH();
 
@@ -340,17 +368,13 @@ L_SKIP:
     SCRIPT_NEXT(1);
 
 #define SCRIPT_ASSIGN(label, type, op)                                              \
-    label: {                                                                        \
-        SCRIPT_OPERANDS;                                                            \
-        if (!AssignTyped<type, op>(*o[0], *o[1])) AssignValue(*o[0], *o[1], op);    \
-        SCRIPT_NEXT(1);                                                             \
-    }
+    label:                                                                          \
+    if (!AssignTyped<type, op>(SCRIPT_DEST, SCRIPT_A)) AssignValue(SCRIPT_DEST, SCRIPT_A, op); \
+    SCRIPT_NEXT(1);
 #define SCRIPT_ASSIGN_K(label, type, op, field)                                            \
-    label: {                                                                               \
-        SCRIPT_OPERANDS;                                                                   \
-        if (!AssignConstant<type, op>(*o[0], f->constant.field)) AssignValue(*o[0], *o[1], op); \
-        SCRIPT_NEXT(1);                                                                    \
-    }
+    label:                                                                                 \
+    if (!AssignConstant<type, op>(SCRIPT_DEST, f->constant.field)) AssignValue(SCRIPT_DEST, SCRIPT_SLOT(a), op); \
+    SCRIPT_NEXT(1);
     SCRIPT_ASSIGN(L_INT_SET, VAR_INT, OP_SET)
     SCRIPT_ASSIGN(L_INT_ADD, VAR_INT, OP_ADD)
     SCRIPT_ASSIGN(L_INT_SUB, VAR_INT, OP_SUBTRACT)
@@ -375,15 +399,12 @@ L_SKIP:
 #undef SCRIPT_ASSIGN_K
 
 #define SCRIPT_COMPARE(label, type, op)                 \
-    label: {                                            \
-        SCRIPT_OPERANDS;                                \
-        SCRIPT_IF((CompareTyped<type, op>(*o[1], *o[2]))); \
-    }
+    label:                                              \
+    SCRIPT_IF((CompareTyped<type, op>(SCRIPT_A, SCRIPT_B)));
 #define SCRIPT_COMPARE_K(label, type, op, field)                                 \
-    label: {                                                                     \
-        SCRIPT_OPERANDS;                                                         \
-        SCRIPT_IF((CompareConstant<type, op>(*o[1], *o[2], f->constant.field))); \
-    }
+    label:                                                                       \
+    SCRIPT_IF((SCRIPT_A.GetType() == type ? CompareConstant<type, op>(SCRIPT_A, f->constant.field) \
+                                          : SCRIPT_A.Compare(SCRIPT_SLOT(b), op)));
     SCRIPT_COMPARE(L_IFI_EQ, VAR_INT, OP_EQUAL)
     SCRIPT_COMPARE(L_IFI_NE, VAR_INT, OP_NOT_EQUAL)
     SCRIPT_COMPARE(L_IFI_GT, VAR_INT, OP_GREATER)
@@ -411,10 +432,8 @@ L_SKIP:
 #undef SCRIPT_COMPARE
 #undef SCRIPT_COMPARE_K
 
-L_IF: {
-    SCRIPT_OPERANDS;
-    SCRIPT_IF(o[1]->Compare(*o[2], f->opCode));
-}
+L_IF:
+    SCRIPT_IF(SCRIPT_SLOT(a).Compare(SCRIPT_SLOT(b), f->opCode));
 L_IF_FALSE:
     SCRIPT_NEXT(f->jump);
 L_GOTO:
@@ -422,36 +441,38 @@ L_GOTO:
 L_GOTO_MISSING:
     LogErrorMessage("Goto command missing target.");
     SCRIPT_NEXT(1);
-L_ASSIGN: {
-    SCRIPT_OPERANDS;
-    AssignValue(*o[0], *o[1], f->opCode);
+L_ASSIGN:
+    AssignValue(SCRIPT_SLOT(dest), SCRIPT_SLOT(a), f->opCode);
     SCRIPT_NEXT(1);
-}
 L_CALL:
     engine.m_opsLeft = opsLeft;
     {
-        const int pc = int(f - fast);
-        const CallResult called = CallStatement(body.ops[size_t(pc)], table + f->operands + 1, pc, engine);
+        CScriptFunction* callee = FindCallee(*f, engine);
+        const CallResult called = callee && !callee->m_routine ? CallScript(*callee, *f, engine)
+                                                                : CallStatement(*f, engine);
         opsLeft = engine.m_opsLeft;
         if (called == CallResult::Suspended) return true;
         if (called == CallResult::Stop) return false;
     }
-    if (!OperandsBoundTo(engine.GetGlobalScript()) && !BindOperands(engine.GetGlobalScript())) return false;
+    if (!VariablesBound(engine)) return false;
     SCRIPT_NEXT(1);
 L_CALL_ASSIGN:
     engine.m_opsLeft = opsLeft;
     {
-        const CallResult called = CallAssign(body.ops[size_t(f - fast)], table + f->operands, engine);
+        const CallResult called = CallAssign(*f, engine);
         opsLeft = engine.m_opsLeft;
         if (called == CallResult::Stop) return false;
     }
     SCRIPT_NEXT(1);
 L_UNHANDLED:
-    LogErrorMessage("Unhandled OP of %d.", int(f->opCode));
+    LogErrorMessage("Unhandled OP of %d.", int(body.ops[size_t(f - fast)].opCode));
     SCRIPT_NEXT(1);
 L_RETURN:
 L_END:
-#undef SCRIPT_OPERANDS
+#undef SCRIPT_DEST
+#undef SCRIPT_A
+#undef SCRIPT_B
+#undef SCRIPT_SLOT
 #undef SCRIPT_IF
 #undef SCRIPT_NEXT
 #undef SCRIPT_DISPATCH
