@@ -375,26 +375,21 @@ L_SKIP:
     label:                                                                                 \
     if (!AssignConstant<type, op>(SCRIPT_DEST, f->constant.field)) AssignValue(SCRIPT_DEST, SCRIPT_SLOT(a), op); \
     SCRIPT_NEXT(1);
-    SCRIPT_ASSIGN(L_INT_SET, VAR_INT, OP_SET)
-    SCRIPT_ASSIGN(L_INT_ADD, VAR_INT, OP_ADD)
-    SCRIPT_ASSIGN(L_INT_SUB, VAR_INT, OP_SUBTRACT)
-    SCRIPT_ASSIGN(L_INT_MUL, VAR_INT, OP_MULTIPLY)
-    SCRIPT_ASSIGN(L_INT_DIV, VAR_INT, OP_DIVIDE)
-    SCRIPT_ASSIGN_K(L_INT_SET_K, VAR_INT, OP_SET, i)
-    SCRIPT_ASSIGN_K(L_INT_ADD_K, VAR_INT, OP_ADD, i)
-    SCRIPT_ASSIGN_K(L_INT_SUB_K, VAR_INT, OP_SUBTRACT, i)
-    SCRIPT_ASSIGN_K(L_INT_MUL_K, VAR_INT, OP_MULTIPLY, i)
-    SCRIPT_ASSIGN_K(L_INT_DIV_K, VAR_INT, OP_DIVIDE, i)
-    SCRIPT_ASSIGN(L_FLT_SET, VAR_FLOAT, OP_SET)
-    SCRIPT_ASSIGN(L_FLT_ADD, VAR_FLOAT, OP_ADD)
-    SCRIPT_ASSIGN(L_FLT_SUB, VAR_FLOAT, OP_SUBTRACT)
-    SCRIPT_ASSIGN(L_FLT_MUL, VAR_FLOAT, OP_MULTIPLY)
-    SCRIPT_ASSIGN(L_FLT_DIV, VAR_FLOAT, OP_DIVIDE)
-    SCRIPT_ASSIGN_K(L_FLT_SET_K, VAR_FLOAT, OP_SET, f)
-    SCRIPT_ASSIGN_K(L_FLT_ADD_K, VAR_FLOAT, OP_ADD, f)
-    SCRIPT_ASSIGN_K(L_FLT_SUB_K, VAR_FLOAT, OP_SUBTRACT, f)
-    SCRIPT_ASSIGN_K(L_FLT_MUL_K, VAR_FLOAT, OP_MULTIPLY, f)
-    SCRIPT_ASSIGN_K(L_FLT_DIV_K, VAR_FLOAT, OP_DIVIDE, f)
+    // One family a type: the variable forms, then the constant forms.
+#define SCRIPT_ASSIGNS(prefix, type, field)                \
+    SCRIPT_ASSIGN(L_##prefix##_SET, type, OP_SET)          \
+    SCRIPT_ASSIGN(L_##prefix##_ADD, type, OP_ADD)          \
+    SCRIPT_ASSIGN(L_##prefix##_SUB, type, OP_SUBTRACT)     \
+    SCRIPT_ASSIGN(L_##prefix##_MUL, type, OP_MULTIPLY)     \
+    SCRIPT_ASSIGN(L_##prefix##_DIV, type, OP_DIVIDE)       \
+    SCRIPT_ASSIGN_K(L_##prefix##_SET_K, type, OP_SET, field)      \
+    SCRIPT_ASSIGN_K(L_##prefix##_ADD_K, type, OP_ADD, field)      \
+    SCRIPT_ASSIGN_K(L_##prefix##_SUB_K, type, OP_SUBTRACT, field) \
+    SCRIPT_ASSIGN_K(L_##prefix##_MUL_K, type, OP_MULTIPLY, field) \
+    SCRIPT_ASSIGN_K(L_##prefix##_DIV_K, type, OP_DIVIDE, field)
+    SCRIPT_ASSIGNS(INT, VAR_INT, i)
+    SCRIPT_ASSIGNS(FLT, VAR_FLOAT, f)
+#undef SCRIPT_ASSIGNS
 #undef SCRIPT_ASSIGN
 #undef SCRIPT_ASSIGN_K
 
@@ -405,30 +400,22 @@ L_SKIP:
     label:                                                                       \
     SCRIPT_IF((SCRIPT_A.GetType() == type ? CompareConstant<type, op>(SCRIPT_A, f->constant.field) \
                                           : SCRIPT_A.Compare(SCRIPT_SLOT(b), op)));
-    SCRIPT_COMPARE(L_IFI_EQ, VAR_INT, OP_EQUAL)
-    SCRIPT_COMPARE(L_IFI_NE, VAR_INT, OP_NOT_EQUAL)
-    SCRIPT_COMPARE(L_IFI_GT, VAR_INT, OP_GREATER)
-    SCRIPT_COMPARE(L_IFI_LT, VAR_INT, OP_LESS)
-    SCRIPT_COMPARE(L_IFI_LE, VAR_INT, OP_LESS_EQUAL)
-    SCRIPT_COMPARE(L_IFI_GE, VAR_INT, OP_GREATER_EQUAL)
-    SCRIPT_COMPARE_K(L_IFI_EQ_K, VAR_INT, OP_EQUAL, i)
-    SCRIPT_COMPARE_K(L_IFI_NE_K, VAR_INT, OP_NOT_EQUAL, i)
-    SCRIPT_COMPARE_K(L_IFI_GT_K, VAR_INT, OP_GREATER, i)
-    SCRIPT_COMPARE_K(L_IFI_LT_K, VAR_INT, OP_LESS, i)
-    SCRIPT_COMPARE_K(L_IFI_LE_K, VAR_INT, OP_LESS_EQUAL, i)
-    SCRIPT_COMPARE_K(L_IFI_GE_K, VAR_INT, OP_GREATER_EQUAL, i)
-    SCRIPT_COMPARE(L_IFF_EQ, VAR_FLOAT, OP_EQUAL)
-    SCRIPT_COMPARE(L_IFF_NE, VAR_FLOAT, OP_NOT_EQUAL)
-    SCRIPT_COMPARE(L_IFF_GT, VAR_FLOAT, OP_GREATER)
-    SCRIPT_COMPARE(L_IFF_LT, VAR_FLOAT, OP_LESS)
-    SCRIPT_COMPARE(L_IFF_LE, VAR_FLOAT, OP_LESS_EQUAL)
-    SCRIPT_COMPARE(L_IFF_GE, VAR_FLOAT, OP_GREATER_EQUAL)
-    SCRIPT_COMPARE_K(L_IFF_EQ_K, VAR_FLOAT, OP_EQUAL, f)
-    SCRIPT_COMPARE_K(L_IFF_NE_K, VAR_FLOAT, OP_NOT_EQUAL, f)
-    SCRIPT_COMPARE_K(L_IFF_GT_K, VAR_FLOAT, OP_GREATER, f)
-    SCRIPT_COMPARE_K(L_IFF_LT_K, VAR_FLOAT, OP_LESS, f)
-    SCRIPT_COMPARE_K(L_IFF_LE_K, VAR_FLOAT, OP_LESS_EQUAL, f)
-    SCRIPT_COMPARE_K(L_IFF_GE_K, VAR_FLOAT, OP_GREATER_EQUAL, f)
+#define SCRIPT_COMPARES(prefix, type, field)                               \
+    SCRIPT_COMPARE(L_##prefix##_EQ, type, OP_EQUAL)                        \
+    SCRIPT_COMPARE(L_##prefix##_NE, type, OP_NOT_EQUAL)                    \
+    SCRIPT_COMPARE(L_##prefix##_GT, type, OP_GREATER)                      \
+    SCRIPT_COMPARE(L_##prefix##_LT, type, OP_LESS)                         \
+    SCRIPT_COMPARE(L_##prefix##_LE, type, OP_LESS_EQUAL)                   \
+    SCRIPT_COMPARE(L_##prefix##_GE, type, OP_GREATER_EQUAL)                \
+    SCRIPT_COMPARE_K(L_##prefix##_EQ_K, type, OP_EQUAL, field)             \
+    SCRIPT_COMPARE_K(L_##prefix##_NE_K, type, OP_NOT_EQUAL, field)         \
+    SCRIPT_COMPARE_K(L_##prefix##_GT_K, type, OP_GREATER, field)           \
+    SCRIPT_COMPARE_K(L_##prefix##_LT_K, type, OP_LESS, field)              \
+    SCRIPT_COMPARE_K(L_##prefix##_LE_K, type, OP_LESS_EQUAL, field)        \
+    SCRIPT_COMPARE_K(L_##prefix##_GE_K, type, OP_GREATER_EQUAL, field)
+    SCRIPT_COMPARES(IFI, VAR_INT, i)
+    SCRIPT_COMPARES(IFF, VAR_FLOAT, f)
+#undef SCRIPT_COMPARES
 #undef SCRIPT_COMPARE
 #undef SCRIPT_COMPARE_K
 
