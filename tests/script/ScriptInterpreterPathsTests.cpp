@@ -1,8 +1,8 @@
 // The interpreter's shortcuts (typed ops, constants held in the ops, an if
-// that takes its goto, reused call blocks) against its plain form (generic
-// value operations, a new call block for every call): a table of programs
-// run both ways must leave the same variables and log the same lines, also
-// when the op budget stops them at any op.
+// that takes its goto, register runs, reused call blocks) against its plain
+// form (generic value operations, a new call block for every call): a table
+// of programs run both ways must leave the same variables and log the same
+// lines, also when the op budget stops them at any op.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,19 @@ void ProbeFn(CScriptPassVars* b) {
     b->Result().SetIntValue(b->slots[1].GetInt() + 1);
 }
 
+// Changes the type of the caller's variable named by its argument: a float
+// becomes an int of its value, an int a float of its value.
+void RetypeFn(CScriptPassVars* b) {
+    CScript* caller = CScriptEngine::Instance()->PeekScript(b->caller);
+    const int index = caller ? caller->FindVar(b->slots[0].GetText()) : -1;
+    if (index < 0) return;
+    CScriptVar* var = caller->GetVar(index);
+    if (var->GetType() == VAR_FLOAT)
+        var->SetIntValue(int32_t(var->GetFloat()));
+    else
+        var->SetFloatValue(float(var->GetInt()));
+}
+
 struct Outcome {
     std::vector<std::string> vars;  // "NAME=value" of the script, then of script 0
     std::vector<std::string> log;
@@ -51,6 +64,7 @@ Outcome RunProgram(const std::string& text, bool plain, long long budget) {
     h.engine.SetPlainInterpreter(plain);
     if (budget > 0) h.engine.SetOpBudget(budget);
     h.engine.GetGlobalScript()->AddFunction("Probe", ProbeFn, MakeScriptSignature(VAR_INT, VAR_INT, VAR_INT, VAR_WCHAR));
+    h.engine.GetGlobalScript()->AddFunction("Retype", RetypeFn, MakeScriptSignature(VAR_NONE, VAR_WCHAR));
     h.engine.GetGlobalScript()->AddVar("g_total", VAR_INT);
     h.engine.GetGlobalScript()->AddVar("g_scale", VAR_FLOAT);
     SeedRandomWith(7);
@@ -68,6 +82,34 @@ Outcome RunProgram(const std::string& text, bool plain, long long budget) {
 }
 
 std::string Main(const std::string& body) { return "void MAIN()\n{\n" + body + "\n}\n"; }
+
+// Programs whose MAIN holds register runs.
+const std::vector<std::string>& RunPrograms() {
+    static const std::vector<std::string> table = {
+        // float runs closed by the loop's if, its goto taken; a divide by zero
+        Main("float i;\nfloat acc;\nfloat t;\nfloat z;\nloop:\nacc += i;\nacc *= 3.0;\nt = acc;\nt /= 997.0;\n"
+             "t *= 997.0;\nacc -= t;\nz = i;\nz /= 0.0;\ni += 1.0;\nif (i < 9.0)\n{\ngoto loop;\n}\nt = z;\nt -= z;"),
+        // int runs: wrapping, a divide by a variable zero and by -1, the
+        // constants 0 and -1 that end a run, more variables than registers
+        Main("int a = 2147483000;\nint b = -1;\nint c;\nint d = 7;\nint e = -2147483647;\nint k;\nloop:\na += 999;\n"
+             "a *= 3;\nc = a;\nc /= d;\nd /= c;\ne -= 1;\ne /= b;\nb /= 0;\nb /= -1;\nd += c;\nd -= a;\nd /= k;\n"
+             "a -= d;\nk += 1;\nif (k <= 6)\n{\ngoto loop;\n}"),
+        // each closing comparison, against a variable and a constant, with
+        // a block or a goto behind it; NaN compares false
+        Main("int a;\nint b = 3;\nint r;\nfloat x;\nfloat y = 2.0;\nfloat n;\nfloat s;\nloop:\na += 1;\nb += 0;\n"
+             "if (a == b)\n{\nr += 1;\n}\na += 0;\nif (a != 2)\n{\nr += 10;\n}\nb -= 0;\nif (a > b)\n{\nr += 100;\n}\n"
+             "a *= 1;\nif (a < 4)\n{\nr += 1000;\n}\nb *= 1;\nif (b <= a)\n{\nr += 10000;\n}\nb += 0;\n"
+             "if (a >= 5)\n{\nr += 100000;\n}\nx += 0.5;\nn = x;\nn /= 0.0;\nn *= 0.0;\nif (n == n)\n{\nr += 1;\n}\n"
+             "s = n;\nif (s != n)\n{\nr += 2;\n}\nx *= 1.0;\nif (x >= y)\n{\ngoto done;\n}\nx += 0.0;\n"
+             "if (x < 5.0)\n{\ngoto loop;\n}\ndone:\nr += 7;"),
+        // a jump into the middle of a straight line of assignments; a
+        // variable that changes its type between runs
+        Main("int c;\nint a;\nint b;\nfloat x = 1.5;\nfloat y;\nloop:\nif (c == 1)\n{\na += 1;\n}\na *= 2;\nb = a;\n"
+             "b += c;\nx += 1.0;\nx *= 2.0;\ny = x;\ny -= 0.5;\nif (c == 2)\n{\nRetype(\"x\");\n}\nc += 1;\n"
+             "if (c < 5)\n{\ngoto loop;\n}\nRetype(\"x\");\nx += 1.0;\nx *= 3.0;"),
+    };
+    return table;
+}
 
 const std::vector<std::string>& Programs() {
     static const std::vector<std::string> table = {
@@ -112,7 +154,12 @@ const std::vector<std::string>& Programs() {
         "void SUB()\n{\nint steps;\nsteps += 1;\nWait(100);\nsteps += 10;\n}\n"
         "void MAIN()\n{\nint w;\nSUB();\nsteps += 100;\nw = Wait(5);\nSUB();\nsteps *= 2;\n}\n",
     };
-    return table;
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> programs = table;
+        programs.insert(programs.end(), RunPrograms().begin(), RunPrograms().end());
+        return programs;
+    }();
+    return all;
 }
 
 void ExpectSame(const std::string& program, long long budget) {
@@ -129,6 +176,51 @@ TEST(ScriptInterpreterPaths, ShortcutsGiveTheResultsAndLogsOfThePlainInterpreter
 TEST(ScriptInterpreterPaths, TheBudgetStopsBothAtTheSameOp) {
     for (const std::string& program : Programs())
         for (long long budget = 1; budget <= 70; ++budget) ExpectSame(program, budget);
+}
+
+// The ops MAIN of the program runs in the fast form, and its runs.
+const CScriptFunctionBody& MainBody(ScriptHarness& h, const std::string& program) {
+    const int s = h.Load(program);
+    CScript* script = h.engine.PeekScript(s);
+    return *script->GetFunction(script->FindFunction("MAIN"))->GetBody();
+}
+
+TEST(ScriptInterpreterPaths, TheRunProgramsHoldRunsAndTheBudgetStopsInsideEveryOne) {
+    for (const std::string& program : RunPrograms()) {
+        ScriptHarness h;
+        h.engine.GetGlobalScript()->AddFunction("Retype", RetypeFn, MakeScriptSignature(VAR_NONE, VAR_WCHAR));
+        const CScriptFunctionBody& body = MainBody(h, program);
+        ASSERT_FALSE(body.runs.empty()) << program;
+        // Every op a run stands for, on every pass, is the last one some
+        // budget allows: the budgets reach past the whole program.
+        for (long long budget = 71; budget <= 400; ++budget) ExpectSame(program, budget);
+    }
+}
+
+TEST(ScriptInterpreterPaths, TheFormsOfARun) {
+    // A loop of nine float assignments on four variables: one run closed
+    // by its if, and the two assignments after it;
+    // a constant divisor 0 or -1 of ints ends a run; the fifth variable
+    // ends a run; the plain form has none.
+    struct Case {
+        std::string program;
+        std::vector<int> opCounts;
+    };
+    const std::vector<Case> cases = {
+        {RunPrograms()[0], {10, 2}},
+        {Main("int a;\nint b;\na += 1;\nb = a;\na /= 0;\na /= -1;\na += b;\nb *= 2;"), {2, 2}},
+        {Main("float a;\nfloat b;\nfloat c;\nfloat d;\nfloat e;\na = b;\nc = d;\na += c;\ne = a;\ne += 1.0;"), {3, 2}},
+        {Main("int a;\nfloat x;\na += 1;\nx += 1.0;\na += 2;"), {}},
+    };
+    for (const Case& c : cases) {
+        ScriptHarness h;
+        std::vector<int> counts;
+        for (const ScriptRun& run : MainBody(h, c.program).runs) counts.push_back(run.opCount);
+        EXPECT_EQ(counts, c.opCounts) << c.program;
+        ScriptHarness plain;
+        plain.engine.SetPlainInterpreter(true);
+        EXPECT_TRUE(MainBody(plain, c.program).runs.empty());
+    }
 }
 
 TEST(ScriptInterpreterPaths, ANativeSeesANewCallBlockEveryTime) {
