@@ -2,15 +2,19 @@
 // them with their variables in registers.
 #include "script/ScriptOpRuns.h"
 
+#include <cfloat>
 #include <type_traits>
 
 #include "script/CScriptFunction.h"
 #include "script/ScriptNumberOps.h"
 
+// Registers must round every float operation to float as memory does.
+static_assert(FLT_EVAL_METHOD == 0, "floats evaluated in their own precision");
+
 namespace {
 
 constexpr int kRegs = ScriptRun::kRegisters;
-constexpr int kMaxOps = 255;
+constexpr int kMaxOps = ScriptRun::kMaxOps;
 
 // The type of a typed assignment's exec, VAR_NONE for any other op.
 ScriptVarType AssignType(uint8_t exec) {
@@ -124,7 +128,7 @@ bool FindRun(const std::vector<ScriptFastOp>& fast, const std::vector<bool>& tar
         return false;
     }
     regs.Close();
-    run.opCount = uint8_t(ops);
+    run.opCount = ops;
     run.firstExec = fast[size_t(i)].exec;
     run.falseJump = ops;
     run.trueJump = ops;
@@ -138,7 +142,7 @@ bool FindRun(const std::vector<ScriptFastOp>& fast, const std::vector<bool>& tar
         end.code = ScriptRunStep::kEndCode;
         steps.push_back(end);
     }
-    run.maxCost = uint8_t(ops + run.trueCost);
+    run.maxCost = ops + run.trueCost;
     return true;
 }
 

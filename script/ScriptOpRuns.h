@@ -34,12 +34,13 @@ struct ScriptRunStep {
 
 struct ScriptRun {
     static constexpr int kRegisters = 4;
+    static constexpr int kMaxOps = 255;
     int32_t firstStep = 0;   // into the body's run steps; the last is an end or a comparison
-    uint8_t opCount = 0;     // the ops it stands for (at least 2), its if included
-    uint8_t maxCost = 0;     // the ops it counts at most (a true if's goto included)
-    uint8_t trueCost = 0;    // the closing if's extra count when true
-    uint8_t firstExec = 0;   // the typed form of its first op, run when the run is not
+    int32_t opCount = 0;     // the ops it stands for (2 to kMaxOps), its if included
+    int32_t maxCost = 0;     // the ops it counts at most (a true if's goto included)
+    int32_t trueCost = 0;    // the closing if's extra count when true
     ScriptVarType type = VAR_NONE;
+    uint8_t firstExec = 0;   // the typed form of its first op, run when the run is not
     // Where the run leaves to, relative to its first op: past its last op,
     // or by its closing if when false and when true.
     int32_t falseJump = 0;

@@ -107,6 +107,12 @@ const std::vector<std::string>& RunPrograms() {
         Main("int c;\nint a;\nint b;\nfloat x = 1.5;\nfloat y;\nloop:\nif (c == 1)\n{\na += 1;\n}\na *= 2;\nb = a;\n"
              "b += c;\nx += 1.0;\nx *= 2.0;\ny = x;\ny -= 0.5;\nif (c == 2)\n{\nRetype(\"x\");\n}\nc += 1;\n"
              "if (c < 5)\n{\ngoto loop;\n}\nRetype(\"x\");\nx += 1.0;\nx *= 3.0;"),
+        // a line of assignments longer than a run holds
+        [] {
+            std::string body = "int a;\nint k;\nloop:\n";
+            for (int i = 0; i < 260; ++i) body += i % 7 ? "a += 1;\n" : "a *= 3;\n";
+            return Main(body + "k += 1;\nif (k < 2)\n{\ngoto loop;\n}");
+        }(),
     };
     return table;
 }
@@ -201,7 +207,7 @@ TEST(ScriptInterpreterPaths, TheFormsOfARun) {
     // A loop of nine float assignments on four variables: one run closed
     // by its if, and the two assignments after it;
     // a constant divisor 0 or -1 of ints ends a run; the fifth variable
-    // ends a run; the plain form has none.
+    // ends a run; a run holds at most 255 ops; the plain form has none.
     struct Case {
         std::string program;
         std::vector<int> opCounts;
@@ -211,6 +217,7 @@ TEST(ScriptInterpreterPaths, TheFormsOfARun) {
         {Main("int a;\nint b;\na += 1;\nb = a;\na /= 0;\na /= -1;\na += b;\nb *= 2;"), {2, 2}},
         {Main("float a;\nfloat b;\nfloat c;\nfloat d;\nfloat e;\na = b;\nc = d;\na += c;\ne = a;\ne += 1.0;"), {3, 2}},
         {Main("int a;\nfloat x;\na += 1;\nx += 1.0;\na += 2;"), {}},
+        {RunPrograms()[4], {255, 7}},
     };
     for (const Case& c : cases) {
         ScriptHarness h;
