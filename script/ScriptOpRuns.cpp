@@ -108,7 +108,7 @@ bool AddCompare(RunRegisters& regs, const ScriptRun& run, const ScriptFastOp& f,
 }
 
 // The run starting at op i, its steps added; false (nothing added) when
-// fewer than two ops make it.
+// fewer than kMinOps ops make it.
 bool FindRun(const std::vector<ScriptFastOp>& fast, const std::vector<bool>& target, int i, ScriptRun& run,
              std::vector<ScriptRunStep>& steps) {
     const int n = int(fast.size());
@@ -123,7 +123,7 @@ bool FindRun(const std::vector<ScriptFastOp>& fast, const std::vector<bool>& tar
     const bool closed = j < n && j - i < kMaxOps && !target[size_t(j)] &&
                         CompareType(fast[size_t(j)].exec) == run.type && AddCompare(regs, run, fast[size_t(j)], steps);
     const int ops = j - i + (closed ? 1 : 0);
-    if (ops < 2) {
+    if (ops < ScriptRun::kMinOps) {
         steps.resize(size_t(run.firstStep));
         return false;
     }

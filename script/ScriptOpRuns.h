@@ -34,9 +34,12 @@ struct ScriptRunStep {
 
 struct ScriptRun {
     static constexpr int kRegisters = 4;
+    // A shorter line gains less from its registers than the run's entry and
+    // exit cost.
+    static constexpr int kMinOps = 4;
     static constexpr int kMaxOps = 255;
     int32_t firstStep = 0;   // into the body's run steps; the last is an end or a comparison
-    int32_t opCount = 0;     // the ops it stands for (2 to kMaxOps), its if included
+    int32_t opCount = 0;     // the ops it stands for (kMinOps to kMaxOps), its if included
     int32_t maxCost = 0;     // the ops it counts at most (a true if's goto included)
     int32_t trueCost = 0;    // the closing if's extra count when true
     ScriptVarType type = VAR_NONE;

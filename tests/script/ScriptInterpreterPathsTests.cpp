@@ -95,18 +95,26 @@ const std::vector<std::string>& RunPrograms() {
              "a *= 3;\nc = a;\nc /= d;\nd /= c;\ne -= 1;\ne /= b;\nb /= 0;\nb /= -1;\nd += c;\nd -= a;\nd /= k;\n"
              "a -= d;\nk += 1;\nif (k <= 6)\n{\ngoto loop;\n}"),
         // each closing comparison, against a variable and a constant, with
-        // a block or a goto behind it; NaN compares false
-        Main("int a;\nint b = 3;\nint r;\nfloat x;\nfloat y = 2.0;\nfloat n;\nfloat s;\nloop:\na += 1;\nb += 0;\n"
-             "if (a == b)\n{\nr += 1;\n}\na += 0;\nif (a != 2)\n{\nr += 10;\n}\nb -= 0;\nif (a > b)\n{\nr += 100;\n}\n"
-             "a *= 1;\nif (a < 4)\n{\nr += 1000;\n}\nb *= 1;\nif (b <= a)\n{\nr += 10000;\n}\nb += 0;\n"
-             "if (a >= 5)\n{\nr += 100000;\n}\nx += 0.5;\nn = x;\nn /= 0.0;\nn *= 0.0;\nif (n == n)\n{\nr += 1;\n}\n"
-             "s = n;\nif (s != n)\n{\nr += 2;\n}\nx *= 1.0;\nif (x >= y)\n{\ngoto done;\n}\nx += 0.0;\n"
-             "if (x < 5.0)\n{\ngoto loop;\n}\ndone:\nr += 7;"),
-        // a jump into the middle of a straight line of assignments; a
-        // variable that changes its type between runs
-        Main("int c;\nint a;\nint b;\nfloat x = 1.5;\nfloat y;\nloop:\nif (c == 1)\n{\na += 1;\n}\na *= 2;\nb = a;\n"
-             "b += c;\nx += 1.0;\nx *= 2.0;\ny = x;\ny -= 0.5;\nif (c == 2)\n{\nRetype(\"x\");\n}\nc += 1;\n"
-             "if (c < 5)\n{\ngoto loop;\n}\nRetype(\"x\");\nx += 1.0;\nx *= 3.0;"),
+        // a block behind it; NaN compares false; a goto out of the loop
+        [] {
+            std::string body = "int a;\nint b = 3;\nint r;\nint bit = 1;\nfloat x;\nfloat y = 2.0;\nfloat n;\n"
+                               "float s;\nloop:\n";
+            for (const char* cmp : {"==", "!=", ">", "<", "<=", ">="})
+                for (const char* right : {"b", "4"})
+                    body += std::string("a += 1;\nb += 0;\nbit *= 2;\nif (a ") + cmp + " " + right +
+                            ")\n{\nr += bit;\n}\na -= 1;\n";
+            body += "a += 1;\nx += 0.5;\nn = x;\nn /= 0.0;\nn *= 0.0;\nif (n == n)\n{\nr += 1;\n}\ns = n;\n"
+                    "s *= 1.0;\ny += 0.0;\nif (s != n)\n{\nr -= 1;\n}\nx *= 1.0;\ny -= 0.0;\ns = x;\n"
+                    "if (x >= y)\n{\ngoto done;\n}\nx += 0.0;\ny *= 1.0;\ns = y;\nif (x < 5.0)\n{\ngoto loop;\n}\n"
+                    "done:\nr += 7;";
+            return Main(body);
+        }(),
+        // ifs landing inside straight lines of assignments; a variable that
+        // changes its type between runs
+        Main("int c;\nint a;\nint b;\nfloat x = 1.5;\nfloat y;\nloop:\nif (c == 1)\n{\na += 1;\nb -= 1;\n}\n"
+             "a *= 2;\nb = a;\nb += c;\na -= b;\nx += 1.0;\nx *= 2.0;\ny = x;\ny -= 0.5;\nif (c == 2)\n{\n"
+             "Retype(\"x\");\n}\nc += 1;\nif (c < 5)\n{\ngoto loop;\n}\nRetype(\"x\");\nx += 1.0;\nx *= 3.0;\n"
+             "y = x;\ny += x;"),
         // a line of assignments longer than a run holds
         [] {
             std::string body = "int a;\nint k;\nloop:\n";
@@ -205,18 +213,26 @@ TEST(ScriptInterpreterPaths, TheRunProgramsHoldRunsAndTheBudgetStopsInsideEveryO
 
 TEST(ScriptInterpreterPaths, TheFormsOfARun) {
     // A loop of nine float assignments on four variables: one run closed
-    // by its if, and the two assignments after it;
-    // a constant divisor 0 or -1 of ints ends a run; the fifth variable
-    // ends a run; a run holds at most 255 ops; the plain form has none.
+    // by its if, but not the two assignments after it (too short); a
+    // constant divisor 0 or -1 of ints ends a run; the fifth variable ends
+    // a run; an op an if lands on starts a run; a run holds at most 255 ops;
+    // the plain form has none.
     struct Case {
         std::string program;
         std::vector<int> opCounts;
     };
     const std::vector<Case> cases = {
-        {RunPrograms()[0], {10, 2}},
-        {Main("int a;\nint b;\na += 1;\nb = a;\na /= 0;\na /= -1;\na += b;\nb *= 2;"), {2, 2}},
-        {Main("float a;\nfloat b;\nfloat c;\nfloat d;\nfloat e;\na = b;\nc = d;\na += c;\ne = a;\ne += 1.0;"), {3, 2}},
-        {Main("int a;\nfloat x;\na += 1;\nx += 1.0;\na += 2;"), {}},
+        {RunPrograms()[0], {10}},
+        {Main("int a;\nint b;\na += 1;\nb = a;\nb *= 3;\na -= b;\na /= 0;\na /= -1;\na += b;\nb *= 2;\na -= b;\n"
+              "b += a;"),
+         {4, 4}},
+        {Main("float a;\nfloat b;\nfloat c;\nfloat d;\nfloat e;\na = b;\nc = d;\na += c;\nb -= d;\ne = a;\n"
+              "e += 1.0;\ne *= a;\nb = e;"),
+         {4, 4}},
+        {Main("int a;\nfloat x;\na += 1;\nx += 1.0;\na += 2;\na += 3;\na += 4;"), {}},
+        {Main("int a;\nint b;\nint c;\nif (a == 0)\n{\na += 1;\nb += 1;\nc += 1;\na += 2;\n}\nb += 2;\nc += 2;\n"
+              "a += 3;\nb += 3;"),
+         {4, 4}},
         {RunPrograms()[4], {255, 7}},
     };
     for (const Case& c : cases) {
