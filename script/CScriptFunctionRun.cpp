@@ -377,15 +377,15 @@ L_SKIP:
 #undef SCRIPT_COMPARE_K
 
     // A run counts all its ops; it runs only when the budget has room for
-    // the most it may count, else its first op runs alone and the budget
-    // stops at the op it would stop at anyway.
+    // the most a round may count, else its first op runs alone and the
+    // budget stops at the op it would stop at anyway.
 #define SCRIPT_RUN(label, runner)                                                          \
     label : {                                                                              \
         const ScriptRun& run = body.runs[size_t(f->b)];                                    \
         if (__builtin_expect(opsLeft >= run.maxCost - 1, 1) && m_distinctVariables) {      \
-            const ScriptRunExit exit = runner(run, body.runSteps.data(), vars);            \
-            if (__builtin_expect(exit.ops != 0, 1)) {                                      \
-                opsLeft -= exit.ops - 1;                                                   \
+            const ScriptRunExit exit = runner(run, body.runSteps.data(), vars, opsLeft + 1); \
+            if (__builtin_expect(exit.left >= 0, 1)) {                                     \
+                opsLeft = exit.left;                                                       \
                 SCRIPT_NEXT(exit.jump);                                                    \
             }                                                                              \
         }                                                                                  \

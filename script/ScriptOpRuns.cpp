@@ -137,6 +137,7 @@ bool FindRun(const std::vector<ScriptFastOp>& fast, const std::vector<bool>& tar
         run.falseJump = j - i + cmp.jump;
         run.trueJump = j - i + cmp.trueJump;
         run.trueCost = cmp.trueCost;
+        run.loops = run.trueJump == 0;
     } else {
         ScriptRunStep end{};
         end.code = ScriptRunStep::kEndCode;
@@ -202,25 +203,29 @@ T StepConstant(const ScriptRunStep& s) {
 // operation on fixed registers, so that they stay in machine registers from
 // the first step to the last and every step has a jump of its own to learn.
 template <class T, ScriptVarType Type>
-inline ScriptRunExit RunSteps(const ScriptRun& run, const ScriptRunStep* steps, CScriptVarBase* const* vars) {
+inline ScriptRunExit RunSteps(const ScriptRun& run, const ScriptRunStep* steps, CScriptVarBase* const* vars,
+                              int64_t ops) {
     CScriptVarBase& v0 = *vars[run.variable[0]];
     CScriptVarBase& v1 = *vars[run.variable[1]];
     CScriptVarBase& v2 = *vars[run.variable[2]];
     CScriptVarBase& v3 = *vars[run.variable[3]];
-    if (v0.GetType() != Type || v1.GetType() != Type || v2.GetType() != Type || v3.GetType() != Type) return {0, 0};
+    if (v0.GetType() != Type || v1.GetType() != Type || v2.GetType() != Type || v3.GetType() != Type) return {-1, 0};
     T r0 = Raw<T>(v0), r1 = Raw<T>(v1), r2 = Raw<T>(v2), r3 = Raw<T>(v3);
-    const ScriptRunStep* s = steps + run.firstStep;
+    const ScriptRunStep* const first = steps + run.firstStep;
+    const ScriptRunStep* s = first;
+    // The ops left once this round is counted in full (a false closing if
+    // hands its goto back).
+    int64_t left = ops - run.maxCost;
     // Every register is stored, the last ones first: a register that repeats
     // register 0 is overwritten by it, and one the run did not assign stores
     // the value it loaded.
-#define SCRIPT_RUN_LEAVE(taken)                                                  \
-    do {                                                                         \
-        Raw<T>(v3) = r3;                                                         \
-        Raw<T>(v2) = r2;                                                         \
-        Raw<T>(v1) = r1;                                                         \
-        Raw<T>(v0) = r0;                                                         \
-        if (taken) return {run.trueJump, run.opCount + run.trueCost};            \
-        return {run.falseJump, run.opCount};                                     \
+#define SCRIPT_RUN_LEAVE(jump, opsLeft) \
+    do {                                \
+        Raw<T>(v3) = r3;                \
+        Raw<T>(v2) = r2;                \
+        Raw<T>(v1) = r1;                \
+        Raw<T>(v0) = r0;                \
+        return {opsLeft, jump};         \
     } while (0)
 
 #define SCRIPT_RUN_EACH_SOURCE(X, op, d) X(op, d, 0) X(op, d, 1) X(op, d, 2) X(op, d, 3) X(op, d, 4)
@@ -249,9 +254,11 @@ inline ScriptRunExit RunSteps(const ScriptRun& run, const ScriptRunStep* steps, 
     ApplyStep<T, op, src>(r##d, SCRIPT_RUN_SOURCE_##src); \
     ++s;                                              \
     goto* kSteps[s->code];
-#define SCRIPT_RUN_COMPARE(op, d, src)                                           \
-    L_COMPARE_##op##_##d##_##src:                                                \
-    SCRIPT_RUN_LEAVE((CompareNumbers<T>(r##d, SCRIPT_RUN_SOURCE_##src, OP_EQUAL + (op))));
+#define SCRIPT_RUN_COMPARE(op, d, src)                                     \
+    L_COMPARE_##op##_##d##_##src:                                          \
+    if (!CompareNumbers<T>(r##d, SCRIPT_RUN_SOURCE_##src, OP_EQUAL + (op))) \
+        SCRIPT_RUN_LEAVE(run.falseJump, left + run.trueCost);              \
+    goto L_TRUE;
 
     goto* kSteps[s->code];
     SCRIPT_RUN_ASSIGNS(SCRIPT_RUN_ASSIGN)
@@ -270,17 +277,26 @@ inline ScriptRunExit RunSteps(const ScriptRun& run, const ScriptRunStep* steps, 
 #undef SCRIPT_RUN_EACH_DEST
 #undef SCRIPT_RUN_EACH_SOURCE
 
+L_TRUE:
+    if (run.loops && left >= run.maxCost) {
+        left -= run.maxCost;
+        s = first;
+        goto* kSteps[s->code];
+    }
+    SCRIPT_RUN_LEAVE(run.trueJump, left);
 L_END:
-    SCRIPT_RUN_LEAVE(false);
+    SCRIPT_RUN_LEAVE(run.falseJump, left);
 #undef SCRIPT_RUN_LEAVE
 }
 
 }  // namespace
 
-ScriptRunExit RunIntSteps(const ScriptRun& run, const ScriptRunStep* steps, CScriptVarBase* const* vars) {
-    return RunSteps<int32_t, VAR_INT>(run, steps, vars);
+ScriptRunExit RunIntSteps(const ScriptRun& run, const ScriptRunStep* steps, CScriptVarBase* const* vars,
+                          int64_t ops) {
+    return RunSteps<int32_t, VAR_INT>(run, steps, vars, ops);
 }
 
-ScriptRunExit RunFloatSteps(const ScriptRun& run, const ScriptRunStep* steps, CScriptVarBase* const* vars) {
-    return RunSteps<float, VAR_FLOAT>(run, steps, vars);
+ScriptRunExit RunFloatSteps(const ScriptRun& run, const ScriptRunStep* steps, CScriptVarBase* const* vars,
+                            int64_t ops) {
+    return RunSteps<float, VAR_FLOAT>(run, steps, vars, ops);
 }

@@ -48,16 +48,19 @@ struct ScriptRun {
     // or by its closing if when false and when true.
     int32_t falseJump = 0;
     int32_t trueJump = 0;
+    // A true closing if leads back to the run's own first op: the run goes
+    // round again on its registers while the budget has room for a round.
+    bool loops = false;
     // The variable-table entry of each register; unused registers repeat
     // register 0.
     int32_t variable[kRegisters] = {0, 0, 0, 0};
 };
 
-// How a run ended: where to go on (relative to its first op) and the ops it
-// counted; no ops when it did not run.
+// How a run ended: the ops still left of those it was given (negative when
+// it did not run) and where to go on, relative to its first op.
 struct ScriptRunExit {
+    int64_t left;
     int32_t jump;
-    int32_t ops;
 };
 
 // Finds the runs of the fast ops (the closing end op included) and turns the
@@ -68,9 +71,10 @@ struct ScriptRunExit {
 void BuildScriptRuns(std::vector<ScriptFastOp>& fast, std::vector<ScriptRun>& runs,
                      std::vector<ScriptRunStep>& steps);
 
-// Runs a run on the function's variable table; changes nothing and counts
-// no ops when a variable does not hold the run's type.
+// Runs a run on the function's variable table with `ops` ops to spend, its
+// first op's included (at least the run's maxCost); changes nothing when a
+// variable does not hold the run's type.
 [[gnu::noinline]] ScriptRunExit RunIntSteps(const ScriptRun& run, const ScriptRunStep* steps,
-                                            CScriptVarBase* const* vars);
+                                            CScriptVarBase* const* vars, int64_t ops);
 [[gnu::noinline]] ScriptRunExit RunFloatSteps(const ScriptRun& run, const ScriptRunStep* steps,
-                                              CScriptVarBase* const* vars);
+                                              CScriptVarBase* const* vars, int64_t ops);

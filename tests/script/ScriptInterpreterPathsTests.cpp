@@ -121,6 +121,9 @@ const std::vector<std::string>& RunPrograms() {
             for (int i = 0; i < 260; ++i) body += i % 7 ? "a += 1;\n" : "a *= 3;\n";
             return Main(body + "k += 1;\nif (k < 2)\n{\ngoto loop;\n}");
         }(),
+        // an int loop that is one run, logging a divide by zero every round
+        Main("int i;\nint acc;\nint t;\nint z;\nloop:\nacc += i;\nacc *= 3;\nt = acc;\nt /= 997;\nt *= 997;\n"
+             "acc -= t;\nt /= z;\ni += 1;\nif (i < 12)\n{\ngoto loop;\n}\nz = acc;"),
     };
     return table;
 }
@@ -213,33 +216,37 @@ TEST(ScriptInterpreterPaths, TheRunProgramsHoldRunsAndTheBudgetStopsInsideEveryO
 
 TEST(ScriptInterpreterPaths, TheFormsOfARun) {
     // A loop of nine float assignments on four variables: one run closed
-    // by its if, but not the two assignments after it (too short); a
+    // by its if, going round by itself, but not the two assignments after
+    // it (too short); a
     // constant divisor 0 or -1 of ints ends a run; the fifth variable ends
     // a run; an op an if lands on starts a run; a run holds at most 255 ops;
     // the plain form has none.
+    // Each run: its op count, and "L" when its if leads back to its start.
     struct Case {
         std::string program;
-        std::vector<int> opCounts;
+        std::vector<std::string> runs;
     };
     const std::vector<Case> cases = {
-        {RunPrograms()[0], {10}},
+        {RunPrograms()[0], {"10L"}},
         {Main("int a;\nint b;\na += 1;\nb = a;\nb *= 3;\na -= b;\na /= 0;\na /= -1;\na += b;\nb *= 2;\na -= b;\n"
               "b += a;"),
-         {4, 4}},
+         {"4", "4"}},
         {Main("float a;\nfloat b;\nfloat c;\nfloat d;\nfloat e;\na = b;\nc = d;\na += c;\nb -= d;\ne = a;\n"
               "e += 1.0;\ne *= a;\nb = e;"),
-         {4, 4}},
+         {"4", "4"}},
         {Main("int a;\nfloat x;\na += 1;\nx += 1.0;\na += 2;\na += 3;\na += 4;"), {}},
         {Main("int a;\nint b;\nint c;\nif (a == 0)\n{\na += 1;\nb += 1;\nc += 1;\na += 2;\n}\nb += 2;\nc += 2;\n"
               "a += 3;\nb += 3;"),
-         {4, 4}},
-        {RunPrograms()[4], {255, 7}},
+         {"4", "4"}},
+        {RunPrograms()[4], {"255", "7"}},
+        {RunPrograms()[5], {"9L"}},
     };
     for (const Case& c : cases) {
         ScriptHarness h;
-        std::vector<int> counts;
-        for (const ScriptRun& run : MainBody(h, c.program).runs) counts.push_back(run.opCount);
-        EXPECT_EQ(counts, c.opCounts) << c.program;
+        std::vector<std::string> runs;
+        for (const ScriptRun& run : MainBody(h, c.program).runs)
+            runs.push_back(std::to_string(run.opCount) + (run.loops ? "L" : ""));
+        EXPECT_EQ(runs, c.runs) << c.program;
         ScriptHarness plain;
         plain.engine.SetPlainInterpreter(true);
         EXPECT_TRUE(MainBody(plain, c.program).runs.empty());
