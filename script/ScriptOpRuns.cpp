@@ -249,10 +249,10 @@ inline ScriptRunExit RunSteps(const ScriptRun& run, const ScriptRunStep* steps, 
 #define SCRIPT_RUN_SOURCE_2 r2
 #define SCRIPT_RUN_SOURCE_3 r3
 #define SCRIPT_RUN_SOURCE_4 StepConstant<T>(*s)
-#define SCRIPT_RUN_ASSIGN(op, d, src)                 \
-    L_ASSIGN_##op##_##d##_##src:                      \
+#define SCRIPT_RUN_ASSIGN(op, d, src)                     \
+    L_ASSIGN_##op##_##d##_##src:                          \
     ApplyStep<T, op, src>(r##d, SCRIPT_RUN_SOURCE_##src); \
-    ++s;                                              \
+    ++s;                                                  \
     goto* kSteps[s->code];
 #define SCRIPT_RUN_COMPARE(op, d, src)                                     \
     L_COMPARE_##op##_##d##_##src:                                          \
