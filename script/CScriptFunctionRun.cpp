@@ -376,25 +376,6 @@ L_SKIP:
 #undef SCRIPT_COMPARE
 #undef SCRIPT_COMPARE_K
 
-    // A run counts all its ops; it runs only when the budget has room for
-    // the most a round may count, else its first op runs alone and the
-    // budget stops at the op it would stop at anyway.
-#define SCRIPT_RUN(label, runner)                                                          \
-    label : {                                                                              \
-        const ScriptRun& run = body.runs[size_t(f->b)];                                    \
-        if (__builtin_expect(opsLeft >= run.maxCost - 1, 1) && m_distinctVariables) {      \
-            const ScriptRunExit exit = runner(run, body.runSteps.data(), vars, opsLeft + 1); \
-            if (__builtin_expect(exit.left >= 0, 1)) {                                     \
-                opsLeft = exit.left;                                                       \
-                SCRIPT_NEXT(exit.jump);                                                    \
-            }                                                                              \
-        }                                                                                  \
-        goto* kLabels[run.firstExec];                                                      \
-    }
-    SCRIPT_RUN(L_RUN_INT, RunIntSteps)
-    SCRIPT_RUN(L_RUN_FLT, RunFloatSteps)
-#undef SCRIPT_RUN
-
 L_IF:
     SCRIPT_IF(SCRIPT_SLOT(a).Compare(SCRIPT_SLOT(b), f->opCode));
 L_IF_FALSE:
@@ -430,6 +411,26 @@ L_CALL_ASSIGN:
 L_UNHANDLED:
     LogErrorMessage("Unhandled OP of %d.", int(body.ops[size_t(f - fast)].opCode));
     SCRIPT_NEXT(1);
+
+    // A run counts all its ops; it runs only when the budget has room for
+    // the most a round may count, else its first op runs alone and the
+    // budget stops at the op it would stop at anyway.
+#define SCRIPT_RUN(label, runner)                                                          \
+    label : {                                                                              \
+        const ScriptRun& run = body.runs[size_t(f->b)];                                    \
+        if (__builtin_expect(opsLeft >= run.maxCost - 1, 1) && m_distinctVariables) {      \
+            const ScriptRunExit exit = runner(run, body.runSteps.data(), vars, opsLeft + 1); \
+            if (__builtin_expect(exit.left >= 0, 1)) {                                     \
+                opsLeft = exit.left;                                                       \
+                SCRIPT_NEXT(exit.jump);                                                    \
+            }                                                                              \
+        }                                                                                  \
+        goto* kLabels[run.firstExec];                                                      \
+    }
+    SCRIPT_RUN(L_RUN_INT, RunIntSteps)
+    SCRIPT_RUN(L_RUN_FLT, RunFloatSteps)
+#undef SCRIPT_RUN
+
 L_RETURN:
 L_END:
 #undef SCRIPT_DEST
