@@ -241,8 +241,11 @@ inline ScriptRunExit RunSteps(const ScriptRun& run, const ScriptRunStep* steps, 
 #define SCRIPT_RUN_ASSIGN_LABEL(op, d, src) &&L_ASSIGN_##op##_##d##_##src,
 #define SCRIPT_RUN_COMPARE_LABEL(op, d, src) &&L_COMPARE_##op##_##d##_##src,
     // In the order of the step codes.
-    static void* const kSteps[] = {SCRIPT_RUN_ASSIGNS(SCRIPT_RUN_ASSIGN_LABEL) && L_END,
-                                   SCRIPT_RUN_COMPARES(SCRIPT_RUN_COMPARE_LABEL)};
+    static void* const kSteps[] = {
+        SCRIPT_RUN_ASSIGNS(SCRIPT_RUN_ASSIGN_LABEL)
+        &&L_END,
+        SCRIPT_RUN_COMPARES(SCRIPT_RUN_COMPARE_LABEL)
+    };
     static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == ScriptRunStep::kCodeCount, "one label per step code");
 #define SCRIPT_RUN_SOURCE_0 r0
 #define SCRIPT_RUN_SOURCE_1 r1

@@ -179,11 +179,15 @@ const std::vector<std::string>& Programs() {
     return all;
 }
 
-void ExpectSame(const std::string& program, long long budget) {
+// True when the budget stopped the plain run.
+bool ExpectSame(const std::string& program, long long budget) {
     const Outcome plain = RunProgram(program, true, budget);
     const Outcome fast = RunProgram(program, false, budget);
     EXPECT_EQ(fast.vars, plain.vars) << "budget " << budget << "\n" << program;
     EXPECT_EQ(fast.log, plain.log) << "budget " << budget << "\n" << program;
+    for (const std::string& line : plain.log)
+        if (line.find("ops without a wait") != std::string::npos) return true;
+    return false;
 }
 
 TEST(ScriptInterpreterPaths, ShortcutsGiveTheResultsAndLogsOfThePlainInterpreter) {
@@ -209,16 +213,17 @@ TEST(ScriptInterpreterPaths, TheRunProgramsHoldRunsAndTheBudgetStopsInsideEveryO
         const CScriptFunctionBody& body = MainBody(h, program);
         ASSERT_FALSE(body.runs.empty()) << program;
         // Every op a run stands for, on every pass, is the last one some
-        // budget allows: the budgets reach past the whole program.
-        for (long long budget = 71; budget <= 400; ++budget) ExpectSame(program, budget);
+        // budget allows: the budgets grow until the whole program runs.
+        long long budget = 71;
+        while (ExpectSame(program, budget) && budget < 10000) ++budget;
+        EXPECT_LT(budget, 10000) << program;
     }
 }
 
 TEST(ScriptInterpreterPaths, TheFormsOfARun) {
     // A loop of nine float assignments on four variables: one run closed
     // by its if, going round by itself, but not the two assignments after
-    // it (too short); a
-    // constant divisor 0 or -1 of ints ends a run; the fifth variable ends
+    // it (too short); a constant divisor 0 or -1 of ints ends a run; the fifth variable ends
     // a run; an op an if lands on starts a run; a run holds at most 255 ops;
     // the plain form has none.
     // Each run: its op count, and "L" when its if leads back to its start.
