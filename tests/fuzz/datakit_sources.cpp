@@ -7,6 +7,7 @@
 
 #include "tools/GeneratedTextures.h"
 #include "tools/ScriptTextWriter.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
