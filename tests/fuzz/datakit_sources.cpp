@@ -22,34 +22,29 @@ namespace {
 
 constexpr int kLargestPainted = 32;
 
-void CheckTextures(const std::string& text) {
-    std::vector<datakit::TextureRecipe> recipes;
+// Reads the recipes; when some come back, paints the first one at most
+// kLargestPainted pixels across.
+template <class Recipe, class Parse, class Paint>
+void CheckRecipes(const std::string& text, Parse parse, Paint paint) {
+    std::vector<Recipe> recipes;
     std::string error;
-    if (!datakit::ParseTextureRecipes(text, &recipes, &error) || recipes.empty()) return;
-    datakit::TextureRecipe small = recipes.front();
+    if (!parse(text, &recipes, &error) || recipes.empty()) return;
+    Recipe small = recipes.front();
     small.size = std::min(small.size, kLargestPainted);
-    datakit::EncodeTexture(small);
+    paint(small);
 }
 
-void CheckSkies(const std::string& text) {
-    std::vector<datakit::SkyRecipe> skies;
-    std::string error;
-    if (!datakit::ParseSkyRecipes(text, &skies, &error) || skies.empty()) return;
-    datakit::SkyRecipe small = skies.front();
-    small.size = std::min(small.size, kLargestPainted);
-    for (int slot = 0; slot < 6; ++slot) datakit::MakeSkyBoxFace(small, slot);
-    datakit::MakeSkyDomeTexture(small);
+void PaintSky(const datakit::SkyRecipe& sky) {
+    for (int slot = 0; slot < 6; ++slot) datakit::MakeSkyBoxFace(sky, slot);
+    datakit::MakeSkyDomeTexture(sky);
 }
 
-void CheckSprites(const std::string& text) {
-    std::vector<datakit::EffectTextureRecipe> sprites;
-    std::string error;
-    if (!datakit::ParseEffectTextureRecipes(text, &sprites, &error) || sprites.empty()) return;
-    datakit::EffectTextureRecipe small = sprites.front();
-    small.size = std::min(small.size, kLargestPainted);
+void PaintSprite(const datakit::EffectTextureRecipe& sprite) {
     datakit::KitImage image;
-    datakit::MakeEffectTexture(small, &image);
+    datakit::MakeEffectTexture(sprite, &image);
 }
+
+void PaintTexture(const datakit::TextureRecipe& texture) { datakit::EncodeTexture(texture); }
 
 }  // namespace
 
@@ -57,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string wide = datakit::Utf8ToScriptText(text);
     if (wide.size() < 2 || wide.size() % 2 != 0) std::abort();
-    CheckTextures(text);
-    CheckSkies(text);
-    CheckSprites(text);
+    CheckRecipes<datakit::TextureRecipe>(text, datakit::ParseTextureRecipes, PaintTexture);
+    CheckRecipes<datakit::SkyRecipe>(text, datakit::ParseSkyRecipes, PaintSky);
+    CheckRecipes<datakit::EffectTextureRecipe>(text, datakit::ParseEffectTextureRecipes, PaintSprite);
     WeatherData weather;
     std::string error;
     datakit::ParseWeatherSource(text, &weather, &error);
