@@ -16,6 +16,7 @@ LogMsg("Camera man is thing $cameraman$.");
 CreateEntScript("Weatherman", "script\\weather.c");
 CreateEntScript("Fountains", "script\\fountain.c");
 CreateEntScript("Hud", "script\\hud.c");
+CreateEntScript("Keys", "script\\keys.c");
 }
 void ONKILL()
 {
