@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "game/CMyD3DApplication.h"
+#include "game/GameScriptFunctions.h"
 #include "game/StartupMain.h"
 #include "interface/CConsole.h"
 #include "interface/CThingFont.h"
@@ -82,8 +83,9 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
   g_engine.scriptEngine = new CScriptEngine();
   g_engine.scriptEngine->OpenZip("data\\resource.dat");
   // 7. The engine's script functions (AddEngineScriptFunctions), then the
-  //    game's (AddGameScriptFunctions). [game]
+  //    game's (AddGameScriptFunctions).
   AddEngineScriptFunctions();
+  AddGameScriptFunctions();
   // 8. The sound manager: SoundManagerDX::Init, published whatever it
   //    answered (without sound the game runs silent); the camera places its
   //    listener, entities sound their bounces and pictures and boxes their

@@ -12,7 +12,7 @@
 #include "tests/support/ChildProcess.h"
 
 std::string CopyProgramInto(const std::string& program, const TempFolder& folder) {
-  const std::string copy = folder.File("rulvan");
+  const std::string copy = folder.File("rulvan-game");
   std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
   chmod(copy.c_str(), 0755);
   return copy;
