@@ -68,7 +68,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
   // 4. The input manager: exclusive mouse, devices, published.
   if (CInput* input = GetStaticInput()) {
     input->SetExclusiveMouse(true);
-    input->Init(GetWindow() != nullptr ? GetWindow()->Native() : nullptr);
+    InitInputDevices(*input);
     // Alias key bindings run their scripts through the script engine.
     input->SetScriptHost(&GetScriptEngineKeyHost());
     g_engine.input = input;
