@@ -1,6 +1,7 @@
 // The interface art of a game folder, drawn by the data kit: the console's
 // and text boxes' panel and page arrows under "interface\", and the demo's
-// title banner, button looks, meter bar and its back, and mouse pointer.
+// title banner, button looks, meter bar and its back, mouse pointer, and
+// the player's bladder bar and its back under "rulvan\".
 // Every file is an A8R8G8B8 DDS of the size its picture shows.
 #pragma once
 

@@ -1,10 +1,8 @@
-// The greeter stands in the square humming and reacts to touch: it waves
-// and turns gold. The player's touches reach "ONTOUCH" through SetOnTouch;
-// until the player comes along, the greeter also counts the walker passing
-// close by as a touch.
+// The greeter stands west of Rulvan's start humming, and greets him when he
+// comes up to it: it bows and blushes pink. When he leaves it stands again.
 void ONCREATE()
 {
-int walker;
+int player;
 int near;
 int touches;
 float d;
@@ -14,42 +12,34 @@ EntSetAnimTexture(i_my_id, "texture\\greeter.dds");
 EntSetAnimByName(i_my_id, "stand", 0);
 EntSetSpeed(i_my_id, 0.0);
 SetOnTouch(i_my_id, 1);
-LogMsg("Greeter $i_my_id$ waits in the square.");
+LogMsg("Greeter $i_my_id$ waits by the road.");
 return;
 }
 void ONTOUCH()
 {
+if (near == 1)
+{
+return;
+}
+near = 1;
 touches += 1;
-LogMsg("Greeter was touched ($touches$), waves and turns gold.");
-EntSetColor(i_my_id, 255, 210, 60, 255);
-EntSetAnimByName(i_my_id, "wave", 0);
+LogMsg("Greeter was touched ($touches$), bows and blushes.");
+EntSetColor(i_my_id, 255, 150, 170, 255);
+EntSetAnimByName(i_my_id, "bow", 0);
 return;
 }
 void MAIN()
 {
-walker = EntGetByName("Walker");
-if (walker < 0)
-{
-LogError("Greeter found no Walker to wait for.");
-return;
-}
 // The greeter hums where it stands, for as long as the town lasts.
 here = EntGetPosition(i_my_id);
 hum = Sound3DPlay(here, "sound\\hum.wav", 9999);
+player = EntGetByName("Rulvan");
 loop:
-d = EntDistance(i_my_id, walker);
-if (d < 5.0)
-{
-if (near == 0)
-{
-near = 1;
-EntFace(i_my_id, walker);
-EntRunFunction(i_my_id, "ONTOUCH");
-}
-}
-if (d >= 5.0)
-{
+Wait(250);
 if (near == 1)
+{
+d = EntDistance(i_my_id, player);
+if (d > 6.0)
 {
 near = 0;
 EntSetColor(i_my_id, 255, 255, 255, 255);
@@ -57,7 +47,6 @@ EntSetAnimByName(i_my_id, "stand", 0);
 LogMsg("Greeter settles down again.");
 }
 }
-Wait(250);
 goto loop;
 }
 void ONKILL()
