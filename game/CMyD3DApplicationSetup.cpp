@@ -16,6 +16,7 @@
 #include "game/GameScriptFunctions.h"
 #include "game/StartupMain.h"
 #include "interface/CConsole.h"
+#include "interface/CThingStats.h"
 #include "interface/CThingFont.h"
 #include "interface/InterfaceSound.h"
 #include "resources/CManager.h"
@@ -143,7 +144,13 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     g_engine.terrain = terrain;
     if (g_engine.zone != nullptr) g_engine.zone->NotifyTerrain();
   }
-  // 17. The statistics overlay, added, short frame-rate display. [interface]
+  // 17. The statistics overlay, added, short frame-rate display.
+  {
+    CThingStats* stats = new CThingStats();
+    g_thingList.AddThing(stats);
+    stats->SetFrameRateMode(true);
+    scriptlib::ProtectFromScripts(stats->GetId());
+  }
   // 18. Loading is over.
   m_loading = false;
   // 19. Every item category file "*.ent" in "data\" (LoadAll).

@@ -249,7 +249,7 @@ bool CPic::HitTest(const RayPickQuery& query) {
     auto* sprite = resourceType == kResourceSprite ? dynamic_cast<CResourceSprite*>(GetResource()) : nullptr;
     if (point == nullptr || sprite == nullptr || !sprite->HitTestScreen(world, centering, point[0], point[1]))
         return false;
-    m_clicked = true;
+    SetClicked(true);
     m_clickOffsetX = point[0] - position.x;
     m_clickOffsetY = point[1] - position.y;
     return true;

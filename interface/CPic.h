@@ -71,7 +71,20 @@ public:
     bool HitTest(const RayPickQuery& query);
 
     bool IsClicked() const { return m_clicked; }
-    void SetClicked(bool clicked) { m_clicked = clicked; }
+    // Setting the clicked flag also leaves a click for the picture's holder.
+    void SetClicked(bool clicked) {
+        m_clicked = clicked;
+        m_unclaimedClick = m_unclaimedClick || clicked;
+    }
+    // For a holder (a text box with its icons): true once for each click
+    // since the last call, whether or not the picture's own think has
+    // cleared its clicked flag meanwhile, so a click reaches the holder
+    // whatever the picture's layer.
+    bool TakeClick() {
+        const bool clicked = m_unclaimedClick;
+        m_unclaimedClick = false;
+        return clicked;
+    }
     bool IsButton() const { return m_button; }
     bool IsClickPending() const { return m_clickPending; }
     int GetClickTextureId() const { return m_clickTextureId; }
@@ -123,6 +136,7 @@ private:
     int m_clickShowTime = kClickShowMs;
     bool m_clickPending = false;
     bool m_clicked = false;
+    bool m_unclaimedClick = false;
     int m_clickTextureId = 0;
     int m_normalTextureId = 0;
     float m_clickOffsetX = 0, m_clickOffsetY = 0;

@@ -5,9 +5,7 @@
 
 #include "core/EngineGlobals.h"
 #include "core/Log.h"
-#include "core/Uni.h"
-#include "script/CScript.h"
-#include "script/CScriptEngine.h"
+#include "interface/LastString.h"
 
 namespace {
 constexpr char kEnter = 13, kEscape = 27, kBackspace = 8;
@@ -19,15 +17,8 @@ CPicInput::CPicInput() {
 }
 
 void CPicInput::StoreLastString() const {
-    CScriptEngine* engine = g_engine.scriptEngine;
-    CScript* global = engine != nullptr ? engine->GetGlobalScript() : nullptr;
-    CScriptVar* last = global != nullptr ? global->GetVar(global->FindVarIndex("G_ST_LAST_STRING")) : nullptr;
-    if (last != nullptr) {
-        const std::u16string wide = ToWide(GetText());
-        last->SetText(wide.c_str(), wide.size());
-    } else {
+    if (!SetLastString(GetText()))
         LogErrorMessage("CPicInput (%s), there is no G_ST_LAST_STRING to hold the text.", GetName());
-    }
 }
 
 void CPicInput::OnChar(char character) {

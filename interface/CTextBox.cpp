@@ -1,4 +1,5 @@
-// Text boxes: layout of their pictures, paging and drawing the page.
+// Text boxes: layout of their pictures, paging, drawing the page and
+// answering the script that waits on them.
 #include "interface/CTextBox.h"
 
 #include <algorithm>
@@ -11,22 +12,29 @@
 #include "core/Uni.h"
 #include "interface/CPic.h"
 #include "interface/CThingFont.h"
+#include "interface/InterfaceSound.h"
 #include "resources/CResourceTex.h"
+#include "script/CScript.h"
+#include "script/CScriptEngine.h"
 #include "world/CEntSound.h"
 
 CTextBox::CTextBox() {
     SetType(kThingTextBox);
     SetSortLevel(kSortLevel);
+    SetClickSound(kClickSound);
 }
 
 CTextBox::~CTextBox() {
-    for (int id : {m_downIcon, m_upIcon, m_textPic, m_background})
-        if (CPic* pic = FindPic(id)) pic->SetKill();
+    for (int id : {m_downIcon, m_upIcon, m_textPic, m_background, m_okIcon}) KillPic(id);
 }
 
 CPic* CTextBox::FindPic(int id) {
     CThing* thing = id > 0 && g_engine.thingList != nullptr ? g_engine.thingList->FindById(id) : nullptr;
     return dynamic_cast<CPic*>(thing);
+}
+
+void CTextBox::KillPic(int id) {
+    if (CPic* pic = FindPic(id)) pic->SetKill();
 }
 
 CPic* CTextBox::NewPicture() {
@@ -50,6 +58,8 @@ void CTextBox::SetLayer(int level) {
 int CTextBox::InitTextArea(int textureWidth, int textureHeight, float textX, float textY, float areaWidth,
                            float areaHeight) {
     m_textX = textX, m_textY = textY, m_areaWidth = areaWidth, m_areaHeight = areaHeight;
+    KillPic(m_textPic);
+    m_textPic = -1;
     CPic* pic = NewPicture();
     if (pic == nullptr) return -1;
     char name[32];
@@ -64,6 +74,8 @@ int CTextBox::InitTextArea(int textureWidth, int textureHeight, float textX, flo
 }
 
 int CTextBox::SetBackground(const char* file) {
+    KillPic(m_background);
+    m_background = -1;
     CPic* pic = NewPicture();
     if (pic == nullptr) return -1;
     pic->SetSprite(file, file);
@@ -85,6 +97,7 @@ int CTextBox::MakeIcon(float x, float y, const char* normalFile, const char* cli
 }
 
 int CTextBox::SetDownIcon(float x, float y, const char* normalFile, const char* clickFile) {
+    KillPic(m_downIcon);
     m_downX = x, m_downY = y;
     m_downIcon = MakeIcon(x, y, normalFile, clickFile);
     UpdatePositions();
@@ -92,15 +105,56 @@ int CTextBox::SetDownIcon(float x, float y, const char* normalFile, const char* 
 }
 
 int CTextBox::SetUpIcon(float x, float y, const char* normalFile, const char* clickFile) {
+    KillPic(m_upIcon);
     m_upX = x, m_upY = y;
     m_upIcon = MakeIcon(x, y, normalFile, clickFile);
     UpdatePositions();
     return m_upIcon;
 }
 
+int CTextBox::SetOkIcon(float x, float y, const char* normalFile, const char* clickFile) {
+    KillPic(m_okIcon);
+    m_okX = x, m_okY = y;
+    m_okIcon = MakeIcon(x, y, normalFile, clickFile);
+    if (CPic* ok = FindPic(m_okIcon)) {
+        ok->clickFlag = false;
+        ok->noDraw = true;
+    }
+    UpdatePositions();
+    return m_okIcon;
+}
+
 void CTextBox::SetPageKeys(int upKey, int downKey) {
     m_upKey = upKey;
     m_downKey = downKey;
+}
+
+void CTextBox::SetClickSound(const char* file) {
+    std::snprintf(m_clickSound, sizeof m_clickSound, "%s", file != nullptr ? file : "");
+}
+
+void CTextBox::StoreWaitingScript(int scriptIndex) {
+    CScriptEngine* engine = g_engine.scriptEngine;
+    m_waitingScript = scriptIndex < 0 ? -1 : scriptIndex;
+    m_waitingSerial = engine != nullptr && m_waitingScript >= 0 ? engine->GetScriptSerial(m_waitingScript) : 0;
+}
+
+void CTextBox::SetWaitingScript(int scriptIndex) {
+    StoreWaitingScript(scriptIndex);
+    if (CPic* ok = FindPic(m_okIcon)) {
+        ok->clickFlag = true;
+        ok->noDraw = false;
+    }
+}
+
+CScript* CTextBox::FindWaitingScript() const {
+    CScriptEngine* engine = g_engine.scriptEngine;
+    return engine != nullptr && m_waitingScript >= 0 ? engine->FindScript(m_waitingScript, m_waitingSerial) : nullptr;
+}
+
+void CTextBox::ResumeWaitingScript() const {
+    PlayInterfaceSound(m_clickSound);
+    if (CScript* script = FindWaitingScript()) script->Resume();
 }
 
 void CTextBox::Clear() {
@@ -124,11 +178,11 @@ void CTextBox::PlaceIcon(int id, float offsetX, float offsetY, bool usable) cons
     CPic* icon = FindPic(id);
     if (icon == nullptr) return;
     icon->SetScreenPosition(position.x + offsetX, position.y + offsetY);
-    icon->SetColor(static_cast<int>(usable ? 0xFFFFFFFFu : kHiddenIconColour));
+    icon->SetColor(static_cast<int>(usable ? kShownIconColour : kHiddenIconColour));
     icon->SetLayer(m_level + 2);
 }
 
-void CTextBox::UpdatePositions() {
+void CTextBox::PlaceTextAndBackground() const {
     if (CPic* text = FindPic(m_textPic)) {
         text->SetScreenPosition(position.x + m_textX, position.y + m_textY);
         text->SetLayer(m_level + 1);
@@ -137,12 +191,37 @@ void CTextBox::UpdatePositions() {
         background->SetScreenPosition(position.x, position.y);
         background->SetLayer(m_level);
     }
+}
+
+// The OK icon moves with the box and stays on the icons' level, so a box
+// raised to another layer keeps its OK icon above its background.
+void CTextBox::UpdatePositions() {
+    PlaceTextAndBackground();
     PlaceIcon(m_downIcon, m_downX, m_downY, CanPageDown());
     PlaceIcon(m_upIcon, m_upX, m_upY, CanPageUp());
+    PlaceIcon(m_okIcon, m_okX, m_okY, true);
+}
+
+CTextBox::FontMeasure CTextBox::MeasureNow() const {
+    FontMeasure measure;
+    measure.font = m_font;
+    measure.width = static_cast<int>(m_areaWidth);
+    const FontEntry* entry = g_engine.font != nullptr ? g_engine.font->GetFont(static_cast<unsigned>(m_font)) : nullptr;
+    if (entry != nullptr) {
+        measure.height = entry->GetLogFont().lfHeight;
+        measure.lineHeight = entry->GetLineHeight();
+        std::snprintf(measure.face, sizeof measure.face, "%s", entry->GetLogFont().lfFaceName);
+    }
+    return measure;
+}
+
+int CTextBox::LineHeight() const {
+    return g_engine.font != nullptr ? g_engine.font->GetRealFontHeight(static_cast<unsigned>(m_font)) : 0;
 }
 
 void CTextBox::Redraw(bool scrollToEnd) {
     m_dirty = false;
+    RememberMeasure();
     CPic* pic = FindPic(m_textPic);
     CThingFont* fonts = g_engine.font;
     if (pic == nullptr || fonts == nullptr) return;
@@ -152,7 +231,7 @@ void CTextBox::Redraw(bool scrollToEnd) {
     fonts->SetPenOptions(font, m_penOptions);
     const int width = static_cast<int>(m_areaWidth);
     m_totalLines = m_text.empty() ? 0 : fonts->GetFontHeight(font, m_text.c_str(), width);
-    const int lineHeight = fonts->GetRealFontHeight(font);
+    const int lineHeight = LineHeight();
     m_visibleLines = lineHeight > 0 ? static_cast<int>(m_areaHeight / static_cast<float>(lineHeight)) : 0;
     if (scrollToEnd) m_firstLine = std::max(1, m_totalLines - m_visibleLines + 1);
     if (texture != nullptr) {
@@ -174,19 +253,42 @@ void CTextBox::ClickOnKey(int key, int icon) const {
     else LogErrorMessage("Got a custom page move command, but no up/down icons exist to set.");
 }
 
-void CTextBox::Think() {
-    if (m_dirty) Redraw(false);
+void CTextBox::ClickOnPageKeys() const {
     ClickOnKey(m_downKey, m_downIcon);
     ClickOnKey(m_upKey, m_upIcon);
+}
+
+bool CTextBox::TakeIconClick(int icon) {
+    CPic* pic = FindPic(icon);
+    return pic != nullptr && pic->TakeClick();
+}
+
+bool CTextBox::ConfirmKeyHit() {
+    const CInput* input = g_engine.input;
+    if (input == nullptr) return false;
+    const bool alt = input->IsKeyDown(kLeftAltKey) || input->IsKeyDown(kRightAltKey);
+    return (input->IsKeyHit(kEnterKey) && !alt) || input->IsKeyHit(kRightCtrlKey);
+}
+
+// With an OK icon: the icon clicked, or a confirming key. A click is taken
+// even when no script waits, so it cannot answer a later wait.
+bool CTextBox::Confirmed() const {
+    if (FindPic(m_okIcon) == nullptr) return false;
+    const bool clicked = TakeIconClick(m_okIcon);
+    return ConfirmKeyHit() || clicked;
+}
+
+void CTextBox::Think() {
+    if (m_dirty || FontChanged()) Redraw(false);
+    ClickOnPageKeys();
     const int step = std::max(m_visibleLines, 1);
-    CPic* down = FindPic(m_downIcon);
-    if (down != nullptr && down->IsClicked() && CanPageDown()) {
+    if (TakeIconClick(m_downIcon) && CanPageDown()) {
         m_firstLine += step;
         Redraw(false);
     }
-    CPic* up = FindPic(m_upIcon);
-    if (up != nullptr && up->IsClicked() && CanPageUp()) {
+    if (TakeIconClick(m_upIcon) && CanPageUp()) {
         m_firstLine = std::max(1, m_firstLine - step);
         Redraw(false);
     }
+    if (Confirmed() && m_waitingScript >= 0) ResumeWaitingScript();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "tools/GeneratedTextures.h"
 #include "tools/KitFiles.h"
@@ -62,9 +63,12 @@ KitImage Arrow(bool up, uint32_t argb) {
   return image;
 }
 
-// Holds a 460 x 195 text area at (15, 7) and the page arrows at x 462.
-KitImage Panel() {
-  KitImage image = Blank(496, 216, 0xE8101830u);
+// A dark panel framed in gold. The text boxes' one (496 x 216) holds a
+// 460 x 195 text area at (15, 7) and the page arrows at x 462; the choice
+// boxes' one (400 x 164) a 355 x 140 list at (12, 12) and the arrows at
+// x 372.
+KitImage Panel(int width, int height) {
+  KitImage image = Blank(width, height, 0xE8101830u);
   Frame(image, 0, 3, kGold);
   Frame(image, 5, 1, 0x80D8B060u);
   return image;
@@ -133,15 +137,73 @@ KitImage Pointer() {
   return image;
 }
 
+// Whether (x, y) lies inside the ellipse around (cx, cy).
+bool InEllipse(int x, int y, float cx, float cy, float rx, float ry) {
+  const float dx = (static_cast<float>(x) - cx) / rx, dy = (static_cast<float>(y) - cy) / ry;
+  return dx * dx + dy * dy <= 1.0f;
+}
+
+void Ellipse(KitImage& image, float cx, float cy, float rx, float ry, uint32_t argb) {
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (InEllipse(x, y, cx, cy, rx, ry)) Put(image, x, y, argb);
+}
+
+// A stroke of the thickness from (x0, y0) to (x1, y1).
+void Line(KitImage& image, int x0, int y0, int x1, int y1, int thickness, uint32_t argb) {
+  const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  for (int i = 0; i <= steps; ++i) {
+    const int x = x0 + (x1 - x0) * i / std::max(steps, 1), y = y0 + (y1 - y0) * i / std::max(steps, 1);
+    Fill(image, x, y, x + thickness, y + thickness, argb);
+  }
+}
+
+// The dialog's OK button, 64 x 40, with the letters O and K; pressed, it
+// is darker and its letters pale.
+KitImage OkButton(bool pressed) {
+  KitImage image = Blank(64, 40);
+  const uint32_t face = pressed ? 0xFF4A3414u : 0xFF705020u;
+  VerticalGradient(image, 0, 0, 64, 40, pressed ? 0xFF3A2810u : 0xFF907030u, pressed ? 0xFF5A4018u : 0xFF503810u);
+  Frame(image, 0, 2, pressed ? kPale : kGold);
+  const uint32_t ink = pressed ? kPale : 0xFFFFF8E0u;
+  Ellipse(image, 22, 20, 10, 12, ink);
+  Ellipse(image, 22, 20, 6.5f, 8.5f, face);
+  Fill(image, 36, 8, 40, 33, ink);
+  Line(image, 39, 20, 48, 8, 3, ink);
+  Line(image, 39, 19, 48, 30, 3, ink);
+  return image;
+}
+
+// The greeter's portrait for the conversation panel, 192 x 120: a face in
+// a green hood on a dusk background.
+KitImage GreeterPortrait() {
+  KitImage image = Blank(192, 120);
+  VerticalGradient(image, 0, 0, 192, 120, 0xF0203848u, 0xF0102018u);
+  Ellipse(image, 96, 70, 44, 52, 0xFF30A040u);   // hood
+  Fill(image, 40, 100, 152, 120, 0xFF30A040u);    // shoulders
+  Ellipse(image, 96, 68, 26, 32, 0xFFF0D0B0u);   // face
+  Ellipse(image, 86, 60, 3.5f, 4.5f, 0xFF202020u);
+  Ellipse(image, 106, 60, 3.5f, 4.5f, 0xFF202020u);
+  Line(image, 87, 82, 105, 82, 2, 0xFF803030u);  // smile
+  Put(image, 86, 81, 0xFF803030u);
+  Put(image, 107, 81, 0xFF803030u);
+  Frame(image, 0, 3, kGold);
+  return image;
+}
+
 }  // namespace
 
 std::vector<InterfaceArtFile> MakeInterfaceArt() {
   return {
-      {"interface\\textbox.dds", Panel()},
+      {"interface\\textbox.dds", Panel(496, 216)},
       {"interface\\arrow_up.dds", Arrow(true, kGold)},
       {"interface\\arrow_up_2.dds", Arrow(true, kPale)},
       {"interface\\arrow_down.dds", Arrow(false, kGold)},
       {"interface\\arrow_down_2.dds", Arrow(false, kPale)},
+      {"interface\\small_textbox.dds", Panel(400, 164)},
+      {"interface\\dialog_ok.dds", OkButton(false)},
+      {"interface\\dialog_ok_2.dds", OkButton(true)},
+      {"interface\\greeter_face.dds", GreeterPortrait()},
       {"interface\\title.dds", Title()},
       {"interface\\button.dds", Button(false)},
       {"interface\\button_2.dds", Button(true)},

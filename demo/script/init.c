@@ -24,6 +24,7 @@ LogMsg("Rulvan (thing $rulvan$) is in town.");
 CreateEntScript("Weatherman", "script\\weather.c");
 CreateEntScript("Fountains", "script\\fountain.c");
 CreateEntScript("Hud", "script\\hud.c");
+CreateEntScript("Keys", "script\\keys.c");
 }
 void ONKILL()
 {

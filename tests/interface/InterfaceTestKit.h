@@ -1,7 +1,8 @@
 // What the interface tests share: a fresh scene list with the font system,
 // a resource manager and a recording device published and the engine
 // running; a manual clock; an input manager over fake devices; a script
-// engine; a fake interface sound player; and sprite files written on demand.
+// engine; a fake interface sound player; sprite files written on demand;
+// clicks, key presses and a script that waits for the player.
 //
 //   InterfaceScope ui;
 //   auto* pic = ui.Add(new CPic());
@@ -26,6 +27,7 @@
 #include "script/CScript.h"
 #include "script/CScriptEngine.h"
 #include "tests/core/FakeInputSystem.h"
+#include "tests/resources/PickQuery.h"
 #include "tests/support/EngineScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -107,6 +109,46 @@ public:
         List().AddThing(entity);
         entity->LoadScript(Script("ent.c", "void ONCREATE()\n{\nreturn;\n}\nvoid MAIN()\n{\nreturn;\n}\n" + functions).c_str());
         return entity;
+    }
+
+    // Sends a ray pick with the pointer at (x, y) to every thing, as the
+    // mouse pointer's click does.
+    void ClickAt(float x, float y) {
+        float point[2] = {x, y};
+        const D3DXVECTOR3 start(0, 0, 0), end(0, 0, 0), direction(0, 0, 0);
+        RayPickQuery query = PickQuery(start, end, direction, nullptr);
+        query.callerData = point;
+        ThingMessage message;
+        message.number = kMsgRayPick;
+        List().BroadcastMessage(message, &query, kThingTypeAll);
+    }
+
+    // How many things of the type the scene list holds.
+    int CountOf(int type) {
+        int count = 0;
+        List().ResetIterator();
+        for (CThing* t = List().GetNext(); t != nullptr; t = List().GetNext()) count += t->GetType() == type;
+        return count;
+    }
+
+    // The key goes down for a tick and up for the next.
+    void PressKey(int code) {
+        keys->Press(code);
+        Tick();
+        keys->Release(code);
+        Tick();
+    }
+
+    // A script whose "MAIN" waits as long as a player-waiting function and,
+    // each time it is resumed, logs "resumed <count>" and waits again;
+    // answers its index, already waiting.
+    int WaitingScript() {
+        const int index = scripts.NewScript();
+        const std::string text = datakit::Utf8ToScriptText(
+            "void MAIN()\n{\nint n;\nloop:\nWait(200000000);\nn += 1;\nLogMsg(\"resumed $n$\");\ngoto loop;\n}\n");
+        scripts.LoadScriptFromMemory("script\\waiting.c", text.data(), text.size(), index);
+        scripts.RunFunction(index, "MAIN");
+        return index;
     }
 
     // One logic tick: input, think pass, resort.

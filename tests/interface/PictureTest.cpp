@@ -20,20 +20,6 @@ CPic* ClickablePic(InterfaceScope& ui, const char* name = "pic.dds") {
     return pic;
 }
 
-// Sends a ray pick with the pointer at (x, y) to every thing.
-void ClickAt(InterfaceScope& ui, float x, float y) {
-    float point[2] = {x, y};
-    const D3DXVECTOR3 start(0, 0, 0), end(0, 0, 0), direction(0, 0, 0);
-    RayPickQuery query;
-    query.start = &start;
-    query.end = &end;
-    query.direction = &direction;
-    query.callerData = point;
-    ThingMessage message;
-    message.number = kMsgRayPick;
-    ui.List().BroadcastMessage(message, &query, kThingTypeAll);
-}
-
 const char* kBoom = "void BOOM()\n{\nLogMsg(\"boom\");\n}\n";
 
 }  // namespace
@@ -60,20 +46,20 @@ TEST(Picture, AClickOnItsSpriteSetsTheClickedFlag) {
     } points[] = {{100, 50, true}, {131, 65, true}, {116, 58, true}, {99, 58, false}, {140, 58, false}, {116, 70, false}};
     for (const auto& p : points) {
         pic->SetClicked(false);
-        ClickAt(ui, p.x, p.y);
+        ui.ClickAt(p.x, p.y);
         EXPECT_EQ(pic->IsClicked(), p.hit) << p.x << "," << p.y;
     }
-    ClickAt(ui, 110, 55);
+    ui.ClickAt(110, 55);
     EXPECT_FLOAT_EQ(pic->GetClickOffsetX(), 10.0f);
     EXPECT_FLOAT_EQ(pic->GetClickOffsetY(), 5.0f);
     // Not clickable, or paused: no click.
     pic->SetClicked(false);
     pic->clickFlag = false;
-    ClickAt(ui, 110, 55);
+    ui.ClickAt(110, 55);
     EXPECT_FALSE(pic->IsClicked());
     pic->clickFlag = true;
     g_engine.pauseLevel = 1;
-    ClickAt(ui, 110, 55);
+    ui.ClickAt(110, 55);
     EXPECT_FALSE(pic->IsClicked());
 }
 
@@ -82,7 +68,7 @@ TEST(Picture, TwoPicturesUnderOneClickAreBothClicked) {
     CPic* below = ClickablePic(ui, "a.dds");
     CPic* above = ClickablePic(ui, "b.dds");
     above->SetLayer(50);
-    ClickAt(ui, 110, 55);
+    ui.ClickAt(110, 55);
     EXPECT_TRUE(below->IsClicked());
     EXPECT_TRUE(above->IsClicked());
 }
@@ -140,7 +126,7 @@ TEST(Picture, AButtonWithoutANormalLookStaysHiddenButForItsClick) {
     button->InitDeviceObjects();
     EXPECT_TRUE(button->noDraw);
     button->SetScreenPosition(10, 10);
-    ClickAt(ui, 12, 12);  // a hidden picture can still be hit
+    ui.ClickAt(12, 12);  // a hidden picture can still be hit
     EXPECT_TRUE(button->IsClicked());
     ui.Tick();
     EXPECT_FALSE(button->noDraw);
@@ -231,14 +217,14 @@ TEST(Picture, PauseLevelsGateThinkingClicksAndKills) {
     g_engine.pauseLevel = 5;  // the picture (0) is below it
     ui.Run(50);
     EXPECT_FLOAT_EQ(paused->GetTime(), 0.0f);
-    ClickAt(ui, 110, 55);
+    ui.ClickAt(110, 55);
     EXPECT_FALSE(paused->IsClicked());
     KillAllOfType(&ui.List(), kThingPic);
     EXPECT_TRUE(paused->IsKilled());
 
     CPic* above = ClickablePic(ui, "above.dds");
     above->SetPauseLevel(9);
-    ClickAt(ui, 110, 55);
+    ui.ClickAt(110, 55);
     EXPECT_TRUE(above->IsClicked());
     KillAllOfType(&ui.List(), kThingPic);
     EXPECT_FALSE(above->IsKilled());

@@ -35,13 +35,6 @@ CTextBox* Box(InterfaceScope& ui) {
     return box;
 }
 
-void PressKey(InterfaceScope& ui, int code) {
-    ui.keys->Press(code);
-    ui.Tick();
-    ui.keys->Release(code);
-    ui.Tick();
-}
-
 int IconTint(int id) { return static_cast<CPic*>(g_engine.thingList->FindById(id))->tint; }
 
 constexpr int kShown = -1;  // 0xFFFFFFFF
@@ -59,15 +52,15 @@ TEST(TextBox, PagesThroughFourteenLinesSixAtATime) {
     EXPECT_EQ(box->GetFirstLine(), 1);
     EXPECT_EQ(IconTint(box->GetUpIcon()), kHidden);
     EXPECT_EQ(IconTint(box->GetDownIcon()), kShown);
-    PressKey(ui, CConsole::kPageDownKey);
+    ui.PressKey(CConsole::kPageDownKey);
     EXPECT_EQ(box->GetFirstLine(), 7);
     EXPECT_EQ(IconTint(box->GetUpIcon()), kShown);
-    PressKey(ui, CConsole::kPageDownKey);
+    ui.PressKey(CConsole::kPageDownKey);
     EXPECT_EQ(box->GetFirstLine(), 13);  // lines 13 and 14
     EXPECT_EQ(IconTint(box->GetDownIcon()), kHidden);
-    PressKey(ui, CConsole::kPageDownKey);
+    ui.PressKey(CConsole::kPageDownKey);
     EXPECT_EQ(box->GetFirstLine(), 13);
-    PressKey(ui, CConsole::kPageUpKey);
+    ui.PressKey(CConsole::kPageUpKey);
     EXPECT_EQ(box->GetFirstLine(), 7);
 }
 
@@ -93,12 +86,12 @@ TEST(TextBox, PageUpStopsAtTheFirstLine) {
     CTextBox* box = Box(ui);
     box->SetText(NumberedLines(20).c_str());
     box->Redraw(false);
-    PressKey(ui, CConsole::kPageDownKey);
+    ui.PressKey(CConsole::kPageDownKey);
     ASSERT_EQ(box->GetFirstLine(), 7);
     box->SetText(NumberedLines(20).c_str());  // a new text keeps the page
     ui.Tick();
     EXPECT_EQ(box->GetFirstLine(), 7);
-    PressKey(ui, CConsole::kPageUpKey);
+    ui.PressKey(CConsole::kPageUpKey);
     EXPECT_EQ(box->GetFirstLine(), 1);
     box->Clear();
     ui.Tick();
@@ -115,7 +108,7 @@ TEST(TextBox, KeepsWorkingWhenItsPicturesAreKilledAndKillsThemWhenItGoes) {
     KillAllOfType(&ui.List(), kThingPic);
     ui.Tick();
     EXPECT_EQ(ui.List().FindById(down), nullptr);
-    PressKey(ui, CConsole::kPageDownKey);
+    ui.PressKey(CConsole::kPageDownKey);
     EXPECT_TRUE(ui.log.HasError("Got a custom page move command, but no up/down icons exist to set."));
     box->SetText(u"more");
     ui.Tick();
@@ -167,7 +160,7 @@ TEST(Console, TheGraveKeyOpensAndClosesItsBoxScrolledToTheEnd) {
     InterfaceScope ui;
     auto* console = ui.Add(new CConsole());
     for (int i = 1; i <= 40; ++i) LogMessage("entry %d", i);
-    PressKey(ui, CConsole::kGraveKey);
+    ui.PressKey(CConsole::kGraveKey);
     ASSERT_TRUE(console->IsOpen());
     auto* box = dynamic_cast<CTextBox*>(ui.List().FindById(console->GetBoxId()));
     ASSERT_NE(box, nullptr);
@@ -177,7 +170,7 @@ TEST(Console, TheGraveKeyOpensAndClosesItsBoxScrolledToTheEnd) {
     EXPECT_GE(box->GetTotalLines(), 41);
     EXPECT_EQ(box->GetFirstLine(), box->GetTotalLines() - box->GetVisibleLines() + 1);
     // Paging up, then a new line scrolls back to the end at the next tick.
-    PressKey(ui, CConsole::kPageUpKey);
+    ui.PressKey(CConsole::kPageUpKey);
     EXPECT_LT(box->GetFirstLine() + box->GetVisibleLines(), box->GetTotalLines());
     LogMessage("newest");
     ui.Tick();
@@ -188,11 +181,11 @@ TEST(Console, TheGraveKeyOpensAndClosesItsBoxScrolledToTheEnd) {
     EXPECT_FALSE(ui.List().FindById(box->GetTextPicture())->IsKilled());
     g_engine.pauseLevel = 0;
     const int boxId = box->GetId();
-    PressKey(ui, CConsole::kGraveKey);
+    ui.PressKey(CConsole::kGraveKey);
     EXPECT_FALSE(console->IsOpen());
     EXPECT_EQ(ui.List().FindById(boxId), nullptr);
     LogMessage("while closed");
-    PressKey(ui, CConsole::kGraveKey);
+    ui.PressKey(CConsole::kGraveKey);
     EXPECT_TRUE(console->IsOpen());
 }
 

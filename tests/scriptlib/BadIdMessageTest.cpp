@@ -68,6 +68,18 @@ const BadIdCase kCases[] = {
     {"EntPicSetTrigger", "EntPicSetTrigger> first parm %d is invalid."},
     {"EntSetXY", "EntSetXY> first parm %d is invalid."},
     {"EntSetLayer", "EntSetLayer> first parm %d is invalid."},
+    {"DialogClear", "DialogClear> first parm %d is invalid."},
+    {"DialogAdd", "DialogAdd> first parm %d is invalid."},
+    {"DialogSet", "DialogSet> first parm %d is invalid."},
+    {"DialogChoiceSetCurrent", "DialogChoiceSetCurrent> first parm %d is invalid."},
+    {"DialogWaitForOk", "DialogWaitForOk> first parm %d is invalid."},
+    {"ConversationGetDialog", "ConversationGetDialog> first parm %d is invalid."},
+    {"ConversationGetChoice", "ConversationGetChoice> first parm %d is invalid."},
+    {"DialogChoiceAdd", "DialogChoiceAdd> first parm %d is invalid."},
+    {"ConversationSetPic", "ConversationSetPic> first parm %d is invalid."},
+    {"DialogChoiceWait", "DialogChoiceWait> first parm %d is invalid."},
+    {"DialogChoiceClear", "DialogChoiceClear> first parm %d is invalid."},
+    {"DialogSetStyleDefault", "DialogSetStyleDefault got a bad id."},
     {"EntSetResAdjust", "EntSetResAdjust> first parm %d is invalid."},
     {"EntSetFastText", "EntSetFastText> first parm %d is invalid."},
     {"EntSetPicTimer", "EntSetPicTimer> first parm %d is invalid."},
@@ -137,7 +149,9 @@ TEST(BadIdMessages, CasesCoverEveryRegisteredIdFunction) {
     for (size_t i = 0; i < count; ++i) {
         const auto& entry = table[i];
         const std::string name = entry.name;
-        const bool takesId = entry.parms[0] == VAR_INT && (name.rfind("Ent", 0) == 0 || name.rfind("SetOn", 0) == 0);
+        bool takesId = false;
+        for (const char* prefix : {"Ent", "SetOn", "Dialog", "Conversation"})
+            takesId = takesId || (entry.parms[0] == VAR_INT && name.rfind(prefix, 0) == 0);
         if (entry.routine == nullptr || !takesId) continue;
         bool listed = false;
         for (const BadIdCase& c : kCases) listed = listed || name == c.name;

@@ -1,6 +1,6 @@
 // The interface art the data kit draws: every file decodes at the size its
-// picture needs, the console's panel holds its text area and page arrows,
-// and the pointer's tip is its top-left pixel.
+// picture needs, the panels hold their text areas, page arrows and OK
+// button, and the pointer's tip is its top-left pixel.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,6 +37,16 @@ TEST(InterfaceArtTest, EveryFileDecodesAtItsSize) {
   for (const char* arrow : {"interface\\arrow_up.dds", "interface\\arrow_up_2.dds", "interface\\arrow_down.dds",
                             "interface\\arrow_down_2.dds"})
     EXPECT_TRUE(sizes.count(arrow)) << arrow;
+  // The choice box's panel: list 355 x 140 at (12, 12), arrows at x 372 and
+  // y 129; the default dialog's OK button inside the panel at (216, 165).
+  ASSERT_TRUE(sizes.count("interface\\small_textbox.dds"));
+  EXPECT_GE(sizes["interface\\small_textbox.dds"].first, 372 + 24);
+  EXPECT_GE(sizes["interface\\small_textbox.dds"].second, 129 + 24);
+  for (const char* ok : {"interface\\dialog_ok.dds", "interface\\dialog_ok_2.dds"}) {
+    ASSERT_TRUE(sizes.count(ok)) << ok;
+    EXPECT_LE(216 + sizes[ok].first, sizes["interface\\textbox.dds"].first) << ok;
+    EXPECT_LE(165 + sizes[ok].second, sizes["interface\\textbox.dds"].second) << ok;
+  }
 }
 
 TEST(InterfaceArtTest, ThePointersTipIsItsCorner) {
