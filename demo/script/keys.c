@@ -1,6 +1,5 @@
-// A key wait on the screen: the line above the button names the last key
-// the player pressed, at the foot of the screen (Shift, Ctrl, Alt, Escape,
-// F1 and F2 do not count).
+// A key wait on the screen: a line at its foot names the last key the
+// player pressed (Shift, Ctrl, Alt, Escape, F1 and F2 do not count).
 void ONCREATE()
 {
 return;
