@@ -37,10 +37,12 @@ KitVec SameAxes(const KitVec& p) { return p; }
 
 XFileMesh MakeTreeMesh() {
     XFileMesh m;
+    // The textures sit beside the model (the demo's texture kit makes them);
+    // a tint needs a textured subset to show on.
     XFileMaterial bark;
-    bark.diffuse = {0.45f, 0.3f, 0.18f, 1.0f};
+    bark.texture = "bark.dds";
     XFileMaterial leaves;
-    leaves.diffuse = {0.75f, 0.95f, 0.7f, 1.0f};
+    leaves.texture = "leaves.dds";
     m.materials = {bark, leaves};
     AddBox(m, {0.0f, 0.0f, 0.0f, 0.3f, 0.3f, 2.2f}, kBark);
     AddBox(m, {0.0f, 1.8f, 0.0f, 1.6f, 1.6f, 1.4f}, kLeaves);

@@ -1,6 +1,7 @@
 // The demo's props that Rulvan deals with, made by the data kit from boxes:
 // the trees he marks ("model\tree.x", a trunk and a crown of three tiers, two
-// materials; the crown is pale so a tint shows on it), the water bowl he
+// materials textured with "model\bark.dds" and "model\leaves.dds" of the
+// texture kit; the crown is pale so a tint shows on it), the water bowl he
 // drinks from ("model\bowl.bvm") and the bone he eats ("model\bone.bvm").
 #pragma once
 
