@@ -89,7 +89,7 @@ std::vector<int16_t> PawSteps() {
         smooth += 0.15 * (noise.Next() - smooth);
         const double knock = std::sin(kTwoPi * 110 * since) * std::exp(-since / 0.012);
         const double scuff = smooth * std::exp(-since / 0.02);
-        return 0.55 * (knock + 0.8 * scuff) * std::min(1.0, since / 0.002);
+        return 0.9 * (knock + 0.8 * scuff) * std::min(1.0, since / 0.002);
     });
 }
 
