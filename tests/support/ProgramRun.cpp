@@ -26,6 +26,14 @@ std::vector<std::string> HeadlessEnvironment(int frames, const std::vector<std::
   return env;
 }
 
+std::vector<std::string> ReplayEnvironment(int frames, const std::string& inputScript, const std::string& screenshot) {
+  std::vector<std::string> env = HeadlessEnvironment(frames);
+  env.insert(env.begin(), "RULVAN_FIXED_CLOCK=1");
+  if (!inputScript.empty()) env.insert(env.begin(), "RULVAN_INPUT_SCRIPT=" + inputScript);
+  if (!screenshot.empty()) env.insert(env.begin(), "RULVAN_SCREENSHOT=" + screenshot);
+  return env;
+}
+
 std::vector<std::string> LogTexts(const std::string& log) {
   std::vector<std::string> texts;
   std::istringstream in(log);
