@@ -11,6 +11,8 @@
 #include "interface/CPicMeter.h"
 #include "platform/Clock.h"
 #include "tests/game/PlayerTestKit.h"
+#include "tests/sound/SoundTestKit.h"
+#include "tools/WavWriter.h"
 
 namespace {
 
@@ -325,6 +327,33 @@ TEST(CEntRulvanTest, PeeColourReloadsTheEmitter) {
     EXPECT_STREQ(p->Emitter()->Path(), "rulvan\\rulvan_pee_red.pss");
     p->SetPeeColor(0);
     EXPECT_STREQ(p->Emitter()->Path(), "rulvan\\rulvan_pee.pss");
+}
+
+TEST(CEntRulvanTest, TheWalkSoundPlaysWhileWalkingStopsWhilePausedAndGoesWithThePlayer) {
+    SoundRig sound;
+    PlayerRig rig;
+    rig.folder.Write("rulvan/walk.wav", datakit::EncodeWav16(datakit::ConstantSamples(SoundRig::kRate / 2, 0.5),
+                                                            SoundRig::kRate, 1));
+    CEntRulvan* p = rig.AddPlayer();
+    const uint32_t walk = p->GetWalkSound();
+    ASSERT_NE(walk, 0u);
+    rig.Tick(5);
+    EXPECT_LT(sound.RunTicks(5).Peak(), 1e-4);  // standing: silent
+    rig.keys->Press(KEY_W);
+    rig.Tick(3);
+    EXPECT_GT(sound.RunTicks(10).Rms(0), 0.001);  // walking: the paws
+    g_engine.pauseLevel = 1;                     // paused while walking
+    rig.Tick();
+    EXPECT_FALSE(p->IsWalking());
+    sound.RunTicks(2);
+    EXPECT_LT(sound.RunTicks(5).Peak(), 1e-4);
+    g_engine.pauseLevel = 0;
+    rig.Tick();
+    EXPECT_TRUE(p->IsWalking());
+    // Destroyed: its kept handle is stopped and freed.
+    p->SetKill(true);
+    rig.Tick();
+    EXPECT_FALSE(sound.sound.SoundExists(walk));
 }
 
 }  // namespace
