@@ -43,6 +43,21 @@ constexpr ThirdPersonMode kThirdPersonModes[] = {
 };
 
 CThingList* SceneList(const CThing& thing) { return thing.GetOwner() ? thing.GetOwner() : g_engine.thingList; }
+
+// A picture of the bladder bar in the list with its sprite, at the bar's
+// place on an 800 by 600 layout; its id goes to *id. Null when the list
+// refused it.
+template <class T>
+T* AddBarPicture(CThingList& list, const char* spriteName, const char* file, int* id) {
+    auto* picture = new T();
+    *id = AddSceneThing(list, picture);
+    if (*id < 0) return nullptr;
+    picture->SetSprite(spriteName, file);
+    if (g_engine.engineRunning) picture->InitDeviceObjects();
+    picture->SetScreenPositionInt(kBarX, kBarY);
+    picture->SetScreenAnchor(1, 800, 600);
+    return picture;
+}
 }  // namespace
 
 CEntRulvan::CEntRulvan() {
@@ -117,21 +132,8 @@ void CEntRulvan::CreateBladderParts() {
         emitter->InitDeviceObjects();
         emitter->emissionPaused = true;
     }
-    auto* bar = new CPic();
-    m_barId = AddSceneThing(*list, bar);
-    if (m_barId >= 0) {
-        bar->SetSprite("PEEB", "rulvan\\rulvan_bar_b.dds");
-        if (g_engine.engineRunning) bar->InitDeviceObjects();
-        bar->SetScreenPositionInt(kBarX, kBarY);
-        bar->SetScreenAnchor(1, 800, 600);
-    }
-    auto* meter = new CPicMeter();
-    m_meterId = AddSceneThing(*list, meter);
-    if (m_meterId >= 0) {
-        meter->SetSprite("BLADGRAPHIC", "rulvan\\rulvan_bar_f.dds");
-        if (g_engine.engineRunning) meter->InitDeviceObjects();
-        meter->SetScreenPositionInt(kBarX, kBarY);
-        meter->SetScreenAnchor(1, 800, 600);
+    AddBarPicture<CPic>(*list, "PEEB", "rulvan\\rulvan_bar_b.dds", &m_barId);
+    if (CPicMeter* meter = AddBarPicture<CPicMeter>(*list, "BLADGRAPHIC", "rulvan\\rulvan_bar_f.dds", &m_meterId)) {
         meter->SetStyle(1);
         meter->SetColor(kMeterColour);
         meter->SetLayer(kMeterLayer);

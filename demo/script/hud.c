@@ -94,7 +94,13 @@ goto loop;
 }
 void WON()
 {
-EntSetFastText(count, 0, "Every tree is marked: Rulvan keeps the woods!");
+int won;
+EntSetFastText(count, 0, "All five trees marked!");
+won = CreateEntPic("Won");
+EntSetFastText(won, font, "Rulvan keeps the woods!");
+EntSetPicTextColor(won, 255, 224, 128, 255);
+EntSetXY(won, 300.0, 160.0);
+EntSetLayer(won, 2);
 SoundPlay("sound\\howl.wav");
 LogMsg("Every tree is marked: Rulvan keeps the woods.");
 }
