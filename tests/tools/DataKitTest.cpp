@@ -184,4 +184,15 @@ TEST(DemoBuilderTest, AFailedBuildLeavesTheFolderAsItWas) {
   EXPECT_TRUE(out.Exists("script/init.c"));
 }
 
+TEST(DemoBuilderTest, AFileWhereAFolderMustBeIsNamed) {
+  TempFolder source;
+  TempFolder out;
+  source.Write("textures.kit", "1|rulvan\\rulvan.dds|noise|16|FF00A000|FF006000\n");
+  out.Write("rulvan", "an older program of that name");
+  std::string error;
+  EXPECT_FALSE(BuildDemoFolder(source.Path(), out.Path(), &error));
+  EXPECT_NE(error.find(out.File("rulvan") + " is a file where a folder must be"), std::string::npos) << error;
+  EXPECT_EQ(out.Read("rulvan"), "an older program of that name");
+}
+
 }  // namespace
