@@ -126,36 +126,37 @@ private:
     MouseDeviceState m_mouse;
 };
 
-class ReplayKeyboard final : public IKeyboardDevice {
+// What both devices share: the replay, always acquired, any level.
+template <class Device>
+class ReplayDevice : public Device {
 public:
-    explicit ReplayKeyboard(std::shared_ptr<Replay> replay) : m_replay(std::move(replay)) {}
+    explicit ReplayDevice(std::shared_ptr<Replay> replay) : m_replay(std::move(replay)) {}
     HRESULT Acquire() override { return DI_OK; }
     HRESULT Unacquire() override { return DI_OK; }
     HRESULT SetCooperativeLevel(bool) override { return DI_OK; }
+
+protected:
+    std::shared_ptr<Replay> m_replay;
+};
+
+class ReplayKeyboard final : public ReplayDevice<IKeyboardDevice> {
+public:
+    using ReplayDevice::ReplayDevice;
     HRESULT GetState(uint8_t keys[kKeyStateSize]) override {
         m_replay->CatchUp();
         std::memcpy(keys, m_replay->Keys(), kKeyStateSize);
         return DI_OK;
     }
-
-private:
-    std::shared_ptr<Replay> m_replay;
 };
 
-class ReplayMouse final : public IMouseDevice {
+class ReplayMouse final : public ReplayDevice<IMouseDevice> {
 public:
-    explicit ReplayMouse(std::shared_ptr<Replay> replay) : m_replay(std::move(replay)) {}
-    HRESULT Acquire() override { return DI_OK; }
-    HRESULT Unacquire() override { return DI_OK; }
-    HRESULT SetCooperativeLevel(bool) override { return DI_OK; }
+    using ReplayDevice::ReplayDevice;
     HRESULT GetState(MouseDeviceState& state) override {
         m_replay->CatchUp();
         state = m_replay->TakeMouse();
         return DI_OK;
     }
-
-private:
-    std::shared_ptr<Replay> m_replay;
 };
 
 class ReplaySystem final : public IInputSystem {

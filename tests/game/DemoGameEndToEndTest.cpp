@@ -76,6 +76,9 @@ std::vector<std::array<float, 3>> Places(const std::vector<std::string>& texts) 
   return places;
 }
 
+// A quarter turn left and a walk up to the greeter, which then talks.
+constexpr const char* kToTheGreeter = "150 move -785 0\n200 hold w 90\n";
+
 class DemoGame : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -108,13 +111,8 @@ TEST_F(DemoGame, TurningRightWithTheMouseAndWalkingASecondGoesTwelveUnitsEast) {
 TEST_F(DemoGame, TheGreeterTalksAndItsAnswerTurnsTheStreamRed) {
   TempFolder folder;
   BuildDemo(folder, false);
-  // A quarter left, up to the greeter; Enter takes the first answer (the
-  // red berry). The town holds still while they talk, Rulvan too.
-  const std::vector<std::string> texts = Play(folder,
-                                              "150 move -785 0\n"
-                                              "200 hold w 90\n"
-                                              "450 hold 28 3\n",
-                                              520);
+  // Up to the greeter; Enter takes the first answer (the red berry). The town holds still while they talk, Rulvan too.
+  const std::vector<std::string> texts = Play(folder, std::string(kToTheGreeter) + "450 hold 28 3\n", 520);
   EXPECT_TRUE(Has(texts, "Greeter was touched (1), waves and turns gold."));
   EXPECT_TRUE(Has(texts, "Greeter heard answer 1."));
   EXPECT_TRUE(Has(texts, "Rulvan ate the red berry: his marks are red now."));
@@ -124,13 +122,8 @@ TEST_F(DemoGame, TheGreeterTellsOfTheTreesInADialogThatWaitsForOk) {
   TempFolder folder;
   BuildDemo(folder, false);
   // Down to the second answer, Enter; the story's dialog closes with Enter.
-  const std::vector<std::string> texts = Play(folder,
-                                              "150 move -785 0\n"
-                                              "200 hold w 90\n"
-                                              "420 hold down 3\n"
-                                              "440 hold 28 3\n"
-                                              "500 hold 28 3\n",
-                                              560);
+  const std::vector<std::string> texts =
+      Play(folder, std::string(kToTheGreeter) + "420 hold down 3\n440 hold 28 3\n500 hold 28 3\n", 560);
   EXPECT_TRUE(Has(texts, "Greeter heard answer 2."));
   EXPECT_TRUE(Has(texts, "Greeter told of the trees."));
 }
