@@ -65,10 +65,16 @@ int CScriptEngine::NewScript() {
     }
     script->SetActive(true);
     script->SetIndex(int(slot));
-    if (slot == 0) m_global = script;
+    if (slot == 0) SetGlobal(script);
     script->SetSerial(m_nextSerial++);
     if (m_nextSerial == 0) m_nextSerial = 1;
     return int(slot);
+}
+
+void CScriptEngine::SetGlobal(CScript* global) {
+    m_global = global;
+    if (++s_lastEpoch == 0) s_lastEpoch = 1;
+    m_globalEpoch = s_lastEpoch;
 }
 
 CScript* CScriptEngine::PeekScript(int index) const {
@@ -115,7 +121,7 @@ int CScriptEngine::GetParmCount(int script, int function) {
 void CScriptEngine::DeleteScript(int index) {
     if (index < 0 || size_t(index) >= m_scripts.size() || !m_scripts[size_t(index)]) return;
     CScript* s = m_scripts[size_t(index)].release();
-    if (index == 0) m_global = nullptr;
+    if (index == 0) SetGlobal(nullptr);
     if (s->IsRunning()) {
         s->MarkDeleted();  // destroyed when its last run ends
         return;
@@ -167,6 +173,13 @@ void CScriptEngine::StopActivation(const char* function, const char* script) {
     }
     LogErrorMessage("Script %s stopped in function %s: it ran %lld ops without a wait.", script ? script : "",
                     function ? function : "", static_cast<long long>(m_opBudget));
+}
+
+CScriptPassVars& CScriptEngine::NewCallBlock(int depth) {
+    const size_t slot = depth < 0 ? 0 : size_t(depth);
+    if (slot >= m_callBlocks.size()) m_callBlocks.resize(slot + 1);
+    m_callBlocks[slot] = std::make_unique<CScriptPassVars>();
+    return *m_callBlocks[slot];
 }
 
 bool CScriptEngine::ReadScriptLines(const char* path, std::vector<std::u16string>& lines) {

@@ -79,6 +79,9 @@ public:
     // The script at the index without any message; null when none.
     CScript* PeekScript(int index) const;
     CScript* GetGlobalScript() const { return m_global; }
+    // Changes whenever script 0 is made or deleted; never 0, and never the
+    // same for two global scripts of any engines.
+    uint32_t GetGlobalEpoch() const { return m_globalEpoch; }
     int GetScriptCount() const { return int(m_scripts.size()); }
 
     // Ops one activation may run. An activation is a run from its start or
@@ -100,6 +103,20 @@ public:
     // limit is spent).
     bool RunStopped() const { return m_stop != 0; }
 
+    // Tests: compile every op to its generic form and give every call a new
+    // call block (the reference the interpreter's shortcuts are checked
+    // against). Applies to the scripts compiled from now on.
+    void SetPlainInterpreter(bool plain) { m_plain = plain; }
+    bool PlainInterpreter() const { return m_plain; }
+
+    // The interpreter's call block for calls made by a function running at
+    // the nesting depth: as new whenever no call of that depth runs (the
+    // interpreter makes it so after each call). It stays where it is.
+    CScriptPassVars& ReusableCallBlock(int depth) {
+        if (size_t(depth) < m_callBlocks.size() && m_callBlocks[size_t(depth)]) return *m_callBlocks[size_t(depth)];
+        return NewCallBlock(depth);
+    }
+
     // Kept by CScriptFunction::Run: nesting of function runs, and the ops the
     // running activation may still run.
     int m_runDepth = 0;
@@ -113,6 +130,7 @@ public:
     void StopActivation(const char* function, const char* script);
 
 private:
+    CScriptPassVars& NewCallBlock(int depth);
     bool ReadScriptLines(const char* path, std::vector<std::u16string>& lines);
     static bool TakeLines(CTextParse& parse, const char* path, std::vector<std::u16string>& lines);
     int CompileLines(const char* path, const std::vector<std::u16string>& lines, int index);
@@ -122,6 +140,9 @@ private:
     static inline CScriptEngine* s_instance = nullptr;
     std::vector<std::unique_ptr<CScript>> m_scripts;
     CScript* m_global = nullptr;  // script 0
+    void SetGlobal(CScript* global);
+    static inline uint32_t s_lastEpoch = 0;
+    uint32_t m_globalEpoch = 0;
     // Compiled files by path; a few variants each (scripts that had different
     // variables before loading compile differently).
     std::unordered_map<std::string, std::vector<std::shared_ptr<CScriptProgram>>> m_programs;
@@ -135,4 +156,6 @@ private:
     static constexpr uint8_t kStepsSpent = 1;
     static constexpr uint8_t kActivationStopped = 2;
     uint8_t m_stop = 0;
+    bool m_plain = false;
+    std::vector<std::unique_ptr<CScriptPassVars>> m_callBlocks;  // by run depth
 };
