@@ -109,10 +109,14 @@ HRESULT CMyD3DApplication::FrameMove() {
   // A frame counts at most a quarter second (25 ticks); the rest of a stall
   // or a long-minimised window is dropped rather than replayed.
   const float elapsed = std::min(GetElapsedTime(), kMaxFrameTime);
-  const float average = m_frameTimes.Push(elapsed, g_engine.resetAverage);
+  const bool emptied = g_engine.resetAverage;
+  const float average = m_frameTimes.Push(elapsed, emptied);
   g_engine.resetAverage = false;
-  g_engine.timeAccumulator += average;
+  // The fixed clock adds exactly one step (none when the ring was emptied,
+  // as the average is then 0) and keeps no remainder: one tick a frame.
+  g_engine.timeAccumulator += m_fixedClock == nullptr ? average : emptied ? 0.0f : kLogicStep;
   RunLogicTicks();
+  if (m_fixedClock != nullptr) g_engine.timeAccumulator = 0;
   return S_OK;
 }
 
@@ -127,11 +131,7 @@ HRESULT CMyD3DApplication::Render() {
     g_thingList.RenderAll();
     device->EndScene();
   }
-  if (m_exitAfterFrames > 0 && ++m_framesDrawn == m_exitAfterFrames) {
-    LogMessage("Bounded run: closing after %d frames and %d ticks.", m_framesDrawn,
-               static_cast<int>(g_engine.tickCount));
-    PostMessage(WM_CLOSE);
-  }
+  AfterFrameDrawn();
   return S_OK;
 }
 

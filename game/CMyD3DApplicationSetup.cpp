@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "game/CMyD3DApplication.h"
+#include "game/GameScriptFunctions.h"
 #include "game/StartupMain.h"
 #include "interface/CConsole.h"
 #include "interface/CThingStats.h"
@@ -68,7 +69,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
   // 4. The input manager: exclusive mouse, devices, published.
   if (CInput* input = GetStaticInput()) {
     input->SetExclusiveMouse(true);
-    input->Init(GetWindow() != nullptr ? GetWindow()->Native() : nullptr);
+    InitInputDevices(*input);
     // Alias key bindings run their scripts through the script engine.
     input->SetScriptHost(&GetScriptEngineKeyHost());
     g_engine.input = input;
@@ -83,8 +84,9 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
   g_engine.scriptEngine = new CScriptEngine();
   g_engine.scriptEngine->OpenZip("data\\resource.dat");
   // 7. The engine's script functions (AddEngineScriptFunctions), then the
-  //    game's (AddGameScriptFunctions). [game]
+  //    game's (AddGameScriptFunctions).
   AddEngineScriptFunctions();
+  AddGameScriptFunctions();
   // 8. The sound manager: SoundManagerDX::Init, published whatever it
   //    answered (without sound the game runs silent); the camera places its
   //    listener, entities sound their bounces and pictures and boxes their

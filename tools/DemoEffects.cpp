@@ -61,9 +61,17 @@ bool WriteWeathers(const fs::path& effects, const std::string& out, std::string*
     return true;
 }
 
+// The descriptions of "particle\" and the player's under "rulvan\".
+std::vector<fs::path> ParticleSources(const fs::path& effects) {
+    std::vector<fs::path> files = FilesIn(effects / "particle", "", true);
+    const std::vector<fs::path> player = FilesIn(effects / "rulvan", ".pss", false);
+    files.insert(files.end(), player.begin(), player.end());
+    return files;
+}
+
 bool WriteParticles(const fs::path& effects, const std::string& out, std::vector<ArchiveMember>* members,
                     std::string* error) {
-    for (const fs::path& file : FilesIn(effects / "particle", "", true)) {
+    for (const fs::path& file : ParticleSources(effects)) {
         std::string source, bytes;
         const fs::path relative = fs::relative(file, effects);
         if (!ReadWholeFile(file.string(), &source) || !MakeParticleDescriptionFile(source, &bytes, error)) {

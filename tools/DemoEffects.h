@@ -6,6 +6,7 @@
 //                   "data\<name>.dat"
 //   particle\...    particle descriptions, checked by the engine's compiler
 //                   and written to the same place and into the archive
+//   rulvan\*.pss    the player's particle descriptions, the same way
 #pragma once
 
 #include <string>

@@ -79,6 +79,48 @@ std::vector<int16_t> Hum() {
     });
 }
 
+// Half a second of paws on the ground: four soft knocks, the loop the
+// player's walk sound repeats.
+std::vector<int16_t> PawSteps() {
+    Noise noise;
+    double smooth = 0;
+    return Synthesize(0.5, [&](double t) {
+        const double since = std::fmod(t, 0.125);
+        smooth += 0.15 * (noise.Next() - smooth);
+        const double knock = std::sin(kTwoPi * 110 * since) * std::exp(-since / 0.012);
+        const double scuff = smooth * std::exp(-since / 0.02);
+        return 0.9 * (knock + 0.8 * scuff) * std::min(1.0, since / 0.002);
+    });
+}
+
+// A dog's howl: a tone that rises, holds with a waver and falls away.
+std::vector<int16_t> Howl() {
+    double phase = 0;
+    return Synthesize(1.6, [&](double t) {
+        const double rise = std::min(1.0, t / 0.35);
+        const double hertz = 330 + 260 * rise - 140 * std::max(0.0, t - 1.1) / 0.5 + 9 * std::sin(kTwoPi * 5.5 * t);
+        phase += kTwoPi * hertz / kRate;
+        const double swell = std::min(1.0, t / 0.15) * std::min(1.0, (1.6 - t) / 0.4);
+        return 0.35 * swell * (std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase));
+    });
+}
+
+// A bell of two partials: a tree marked.
+std::vector<int16_t> Chime() {
+    return Synthesize(0.7, [](double t) {
+        return 0.3 * (std::sin(kTwoPi * 880 * t) + 0.6 * std::sin(kTwoPi * 1320 * t)) * std::exp(-t / 0.18);
+    });
+}
+
+// A quick rising gulp: a drink from the bowl.
+std::vector<int16_t> Gulp() {
+    double phase = 0;
+    return Synthesize(0.22, [&](double t) {
+        phase += kTwoPi * (180 + 900 * t) / kRate;
+        return 0.5 * std::sin(phase) * std::sin(kTwoPi * t / 0.44);
+    });
+}
+
 // ---- The tune ----
 
 struct Step {
@@ -175,7 +217,9 @@ bool WriteDemoSounds(const std::string& out, std::string* error) {
     if (!WriteWav(out, "sound\\click.wav", Click(1800, 0.006, 0.025, 0.6), error) ||
         !WriteWav(out, "sound\\click2.wav", TwoToneClick(), error) ||
         !WriteWav(out, "sound\\click3.wav", Click(2600, 0.004, 0.02, 0.4), error) ||
-        !WriteWav(out, "sound\\bounce.wav", Bounce(), error) || !WriteWav(out, "sound\\hum.wav", Hum(), error)) {
+        !WriteWav(out, "sound\\bounce.wav", Bounce(), error) || !WriteWav(out, "sound\\hum.wav", Hum(), error) ||
+        !WriteWav(out, "sound\\howl.wav", Howl(), error) || !WriteWav(out, "sound\\chime.wav", Chime(), error) ||
+        !WriteWav(out, "sound\\gulp.wav", Gulp(), error) || !WriteWav(out, "rulvan\\walk.wav", PawSteps(), error)) {
         return false;
     }
     if (!WriteWholeFile(out + "/music/town.mid", EncodeMidi(DemoTownTune()))) {

@@ -1,7 +1,9 @@
 // The demo's sounds, made by the data kit from the recipes in
 // DemoSounds.cpp: the interface clicks ("sound\click.wav", "sound\click2.wav",
 // "sound\click3.wav"), the bounce ("sound\bounce.wav"), the greeter's hum
-// that loops without a seam ("sound\hum.wav") and the town's tune
+// that loops without a seam ("sound\hum.wav"), a howl ("sound\howl.wav"), a
+// chime ("sound\chime.wav"), a gulp ("sound\gulp.wav"), the player's paw
+// steps ("rulvan\walk.wav", half a second that loops) and the town's tune
 // ("music\town.mid").
 #pragma once
 

@@ -83,11 +83,25 @@ void RemoveStale(const fs::path& out, const std::string& entry) {
   }
 }
 
+// A file standing where the file's folders must be (such as an old program
+// named like a data folder), or an empty path.
+fs::path FileInTheWay(const fs::path& out, const std::string& file) {
+  fs::path at = out;
+  std::error_code code;
+  for (const fs::path& part : fs::path(file).parent_path()) {
+    at /= part;
+    if (fs::exists(fs::symlink_status(at, code)) && !fs::is_directory(at, code)) return at;
+  }
+  return {};
+}
+
 bool CopyInto(const fs::path& staging, const fs::path& out, const std::set<std::string>& files, std::string* error) {
   for (const std::string& file : files) {
     std::string bytes;
     if (!ReadWholeFile((staging / file).string(), &bytes) || !WriteWholeFile((out / file).string(), bytes)) {
+      const fs::path blocking = FileInTheWay(out, file);
       *error = "cannot write " + (out / file).string();
+      if (!blocking.empty()) *error += ": " + blocking.string() + " is a file where a folder must be";
       return false;
     }
   }

@@ -113,6 +113,20 @@ KitImage MeterBack() {
   return image;
 }
 
+// The bladder bar of the player: a dark frame behind, the yellow bar in
+// front (the meter draws it at part opacity, cut to its value).
+KitImage BladderBack() {
+  KitImage image = Blank(200, 24, 0xA0101010u);
+  Frame(image, 0, 2, kGold);
+  return image;
+}
+
+KitImage BladderFront() {
+  KitImage image = Blank(200, 24);
+  VerticalGradient(image, 3, 3, 197, 21, 0xFFFFF080u, 0xFFD0A010u);
+  return image;
+}
+
 // A pointer with its tip at the top-left corner, white edged in black.
 KitImage Pointer() {
   KitImage image = Blank(16, 16);
@@ -196,6 +210,8 @@ std::vector<InterfaceArtFile> MakeInterfaceArt() {
       {"interface\\meter.dds", MeterBar()},
       {"interface\\meter_back.dds", MeterBack()},
       {"interface\\pointer.dds", Pointer()},
+      {"rulvan\\rulvan_bar_b.dds", BladderBack()},
+      {"rulvan\\rulvan_bar_f.dds", BladderFront()},
   };
 }
 

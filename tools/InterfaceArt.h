@@ -1,7 +1,8 @@
 // The interface art of a game folder, drawn by the data kit: the fixed art
 // under "interface\" (the text boxes' and choice boxes' panels, the page
-// arrows and the dialog's OK button), and the demo's title banner, button
-// looks, meter bar and its back, mouse pointer and the greeter's portrait.
+// arrows and the dialog's OK button), the demo's title banner, button
+// looks, meter bar and its back, mouse pointer and the greeter's portrait,
+// and the player's bladder bar and its back under "rulvan\".
 // Every file is an A8R8G8B8 DDS of the size its picture shows.
 #pragma once
 

@@ -267,7 +267,9 @@ CEntItem* CreateScriptEntity(CThingList& list, const char* scriptFile) {
 namespace {
 void MakeZoneItemEntity(CThingList* list, std::unique_ptr<ItemRecord> item) {
     CThingList* target = list ? list : g_engine.thingList;
-    if (target) CreateItemEntity(*target, std::move(item));
+    CEntItem* entity = target ? CreateItemEntity(*target, std::move(item)) : nullptr;
+    // Made while the engine runs: its device objects at once (a mesh loads).
+    if (entity && g_engine.engineRunning) entity->InitDeviceObjects();
 }
 }  // namespace
 

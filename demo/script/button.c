@@ -1,10 +1,9 @@
-// The button under the magic meter: each click fills the town's magic by a
-// quarter; a click on a full meter empties it again.
+// The Howl button: Rulvan howls, and the walker runs off away from him.
 void ONCREATE()
 {
-int clicks;
-int meter;
-float magic;
+int howls;
+int walker;
+int player;
 return;
 }
 void MAIN()
@@ -13,15 +12,14 @@ return;
 }
 void ONCLICK()
 {
-clicks += 1;
-meter = EntGetByName("Magic");
-magic = EntMeterGet(meter);
-if (magic > 0.99)
+howls += 1;
+SoundPlay("sound\\howl.wav");
+walker = EntGetByName("Walker");
+player = EntGetByName("Rulvan");
+if (walker >= 0)
 {
-EntMeterSet(meter, 0.0);
-LogMsg("Button clicked ($clicks$): the magic runs out.");
-return;
+EntFaceAway(walker, player);
+EntSetSpeed(walker, 6.0);
 }
-EntMeterMod(meter, 0.25);
-LogMsg("Button clicked ($clicks$): the magic grows.");
+LogMsg("Rulvan howls ($howls$) and the walker runs.");
 }

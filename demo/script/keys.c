@@ -1,5 +1,5 @@
-// A key wait on the screen: the line above the button names the last key
-// the player pressed (Shift, Ctrl, Alt, Escape, F1 and F2 do not count).
+// A key wait on the screen: a line at its foot names the last key the
+// player pressed (Shift, Ctrl, Alt, Escape, F1 and F2 do not count).
 void ONCREATE()
 {
 return;
@@ -10,7 +10,7 @@ int line;
 line = CreateEntPic("KeyLine");
 EntSetFastText(line, 0, "Press any key.");
 EntSetPicTextColor(line, 255, 255, 255, 255);
-EntSetXY(line, 20.0, 520.0);
+EntSetXY(line, 280.0, 574.0);
 EntSetLayer(line, 2);
 loop:
 WaitForKey(0);

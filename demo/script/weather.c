@@ -1,10 +1,10 @@
 // The weatherman keeps the sky: fair weather from the start, and now and
-// then a storm that rolls in, strikes a few bolts of lightning ahead of the
-// walker with a flash each, and passes again.
+// then a storm that rolls in, strikes a few bolts of lightning ahead of
+// Rulvan with a flash each, and passes again.
 void ONCREATE()
 {
 int weather;
-int walker;
+int player;
 int cam;
 int bolt;
 int strikes;
@@ -21,8 +21,8 @@ return;
 }
 void STRIKE()
 {
-// A bolt about 8 units beyond the walker, seen from the camera, and a flash.
-p = EntGetPosition(walker);
+// A bolt beyond Rulvan, seen from the camera, and a flash.
+p = EntGetPosition(player);
 c = EntGetPosition(cam);
 x = Vector3GetX(p);
 x -= Vector3GetX(c);
@@ -49,11 +49,11 @@ void MAIN()
 weather = CreateEntWeather("Sky");
 EntWeatherLoad(weather, "data\\fair.dat");
 LogMsg("Fair weather over the town (thing $weather$).");
-walker = EntGetByName("Walker");
+player = EntGetByName("Rulvan");
 cam = EntGetByName("Main Camera");
-if (walker < 0)
+if (player < 0)
 {
-LogError("The weatherman found no Walker to strike near.");
+LogError("The weatherman found no Rulvan to strike near.");
 return;
 }
 loop:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/TextLayout.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 

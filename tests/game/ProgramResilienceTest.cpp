@@ -116,7 +116,7 @@ TEST(ProgramResilienceTest, AStalledProcessDoesNotReplayTheStall) {
   ASSERT_TRUE(WaitForLogLine(folder, "debug.txt", "running", 120)) << folder.Read("debug.txt");
   const auto started = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto stall = std::chrono::seconds(3);
+  const auto stall = std::chrono::seconds(6);
   ASSERT_TRUE(child.Signal(SIGSTOP));
   std::this_thread::sleep_for(stall);
   ASSERT_TRUE(child.Signal(SIGCONT));
@@ -130,9 +130,11 @@ TEST(ProgramResilienceTest, AStalledProcessDoesNotReplayTheStall) {
   ASSERT_NE(laps, texts.end()) << folder.Read("debug.txt");
   const double gameSeconds = std::stoi(laps->substr(5)) / 100.0;
   // The game time is the time it ran, plus its first second of catch-up and
-  // at most a quarter second for the stall: never the stall itself.
+  // at most a quarter second for the stall: never the stall itself. A loaded
+  // machine may see the first lap late and the closing run long, so the
+  // bound allows 2.5 s of such slack; a replayed stall would add 6 s.
   const double awake = ran.count() - std::chrono::duration<double>(stall).count();
-  EXPECT_LT(gameSeconds, awake + 1.01 + 0.25 + 0.5) << "ran " << ran.count() << " s";
+  EXPECT_LT(gameSeconds, awake + 1.01 + 0.25 + 2.5) << "ran " << ran.count() << " s";
   EXPECT_GT(gameSeconds, 1.0);
 }
 

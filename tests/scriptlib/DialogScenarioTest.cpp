@@ -233,8 +233,8 @@ TEST_F(DialogPlacement, OnTheWindowOf800By600) { Check(0, 0, 0, 0); }
 TEST_F(DialogPlacement, OnAFullScreenOf1024By768) { Check(1024, 768, 112, 84); }
 TEST_F(DialogPlacement, OnAFullScreenOf640By480) { Check(640, 480, -80, -60); }
 
-// The demo's greeter talks to the walker standing by it at the start: the
-// player answers the conversation, and the answer changes what it does.
+// The demo's greeter talks to Rulvan when he comes up to it: the player
+// answers the conversation, and the answer changes what it does.
 class DemoGreeter : public DialogScenario {
 protected:
     void SetUp() override {
@@ -243,6 +243,12 @@ protected:
         ASSERT_TRUE(datakit::BuildDemoFolder(std::string(ENGINE_SOURCE_DIR) + "/demo", folder.Path(), &error)) << error;
         CreateAndRun(3, 10);
         UseFakeInput();
+        // Rulvan steps up to it.
+        auto* greeter = dynamic_cast<CVisual*>(g_thingList.FindByName("Greeter"));
+        auto* rulvan = dynamic_cast<CVisual*>(g_thingList.FindByName("Rulvan"));
+        ASSERT_NE(greeter, nullptr);
+        ASSERT_NE(rulvan, nullptr);
+        rulvan->position = greeter->position + D3DXVECTOR3(1.5f, 0, 0);
         for (int i = 0; i < 50 && Named<CConversation>("GreeterTalk") == nullptr; ++i) RunFrames(1, 10);
         ASSERT_NE(Named<CConversation>("GreeterTalk"), nullptr) << ::testing::PrintToString(log.Texts());
         RunFrames(3, 10);
@@ -253,7 +259,7 @@ protected:
     }
 };
 
-TEST_F(DemoGreeter, TellsOfTheWoodsWhenAskedWithTheKeys) {
+TEST_F(DemoGreeter, TellsOfTheTreesWhenAskedWithTheKeys) {
     ASSERT_NE(Answers(), nullptr);
     EXPECT_EQ(Answers()->GetItemCount(), 3);
     EXPECT_EQ(Answers()->GetCurrent(), 0);
@@ -268,18 +274,18 @@ TEST_F(DemoGreeter, TellsOfTheWoodsWhenAskedWithTheKeys) {
     ClickAt(144 + 462 + 12, 188 + 180 + 12);
     EXPECT_GT(story->GetFirstLine(), 1);
     PressKey(CTextBox::kEnterKey);
-    EXPECT_TRUE(log.HasMessage("Greeter told of the woods."));
+    EXPECT_TRUE(log.HasMessage("Greeter told of the trees."));
     RunFrames(2, 10);
     EXPECT_EQ(g_thingList.FindByName("GreeterStory"), nullptr);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});
 }
 
-TEST_F(DemoGreeter, TurnsAwayWhenBidFarewellWithTheMouse) {
+TEST_F(DemoGreeter, TurnsAwayWhenGrowledAtWithTheMouse) {
     // The third answer of the choice box at (202, 397): text at (214, 409),
     // 24 pixels a line.
     ClickAt(214 + 40, 409 + 2 * 24 + 10);
     EXPECT_TRUE(log.HasMessage("Greeter heard answer 3."));
-    EXPECT_TRUE(log.HasMessage("Greeter bids farewell and turns away."));
+    EXPECT_TRUE(log.HasMessage("Greeter turns away, pale."));
     EXPECT_EQ(Named<CTextBox>("GreeterStory"), nullptr);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});
 }

@@ -13,6 +13,7 @@
 #include "core/CThingList.h"
 #include "core/EngineGlobals.h"
 #include "core/EngineStatics.h"
+#include "game/CEntRulvan.h"
 #include "game/CMyD3DApplication.h"
 #include "game/MainCallbacks.h"
 #include "game/StartupMain.h"
@@ -172,10 +173,13 @@ TEST_F(StartupScenarioTest, DemoInitScriptRunsCleanly) {
     CThing* walker = g_thingList.FindByName("Walker");  // placed by the town's objects file
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(walker->GetType(), kThingItem);
-    // The screen: banner, caption, meter, button and pointer.
-    for (const char* name : {"Banner", "Caption", "Magic", "FillButton", "Pointer"})
+    // The player, and the screen: banner, caption, the bladder meter, the
+    // marks meter, the button and the pointer.
+    ASSERT_NE(g_engine.player, nullptr);
+    EXPECT_EQ(g_thingList.FindByName("Rulvan"), static_cast<CThing*>(g_engine.player));
+    for (const char* name : {"Banner", "Caption", "BLADDER", "Marks", "HowlButton", "Pointer"})
         EXPECT_NE(dynamic_cast<CPic*>(g_thingList.FindByName(name)), nullptr) << name;
-    auto* button = dynamic_cast<CPic*>(g_thingList.FindByName("FillButton"));
+    auto* button = dynamic_cast<CPic*>(g_thingList.FindByName("HowlButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_GE(button->GetOwnScript(), 0);
 }

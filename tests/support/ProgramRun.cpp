@@ -12,7 +12,7 @@
 #include "tests/support/ChildProcess.h"
 
 std::string CopyProgramInto(const std::string& program, const TempFolder& folder) {
-  const std::string copy = folder.File("rulvan");
+  const std::string copy = folder.File("rulvan-game");
   std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
   chmod(copy.c_str(), 0755);
   return copy;
@@ -23,6 +23,14 @@ std::vector<std::string> HeadlessEnvironment(int frames, const std::vector<std::
   if (frames > 0) env.push_back("RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames));
   env.insert(env.end(), audio.begin(), audio.end());
   for (const std::string& e : EnvironmentWithout({"SDL_", "RULVAN_", "ALSOFT_"})) env.push_back(e);
+  return env;
+}
+
+std::vector<std::string> ReplayEnvironment(int frames, const std::string& inputScript, const std::string& screenshot) {
+  std::vector<std::string> env = HeadlessEnvironment(frames);
+  env.insert(env.begin(), "RULVAN_FIXED_CLOCK=1");
+  if (!inputScript.empty()) env.insert(env.begin(), "RULVAN_INPUT_SCRIPT=" + inputScript);
+  if (!screenshot.empty()) env.insert(env.begin(), "RULVAN_SCREENSHOT=" + screenshot);
   return env;
 }
 

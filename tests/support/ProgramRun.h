@@ -19,6 +19,12 @@ std::string CopyProgramInto(const std::string& program, const TempFolder& folder
 std::vector<std::string> HeadlessEnvironment(int frames,
                                              const std::vector<std::string>& audio = {"ALSOFT_DRIVERS=null"});
 
+// A repeatable headless run (see game/ProgramTestHooks.h): the headless
+// environment with the fixed clock (one tick a frame, 10 ms a frame), and
+// the input script and the screenshot ("<frame>:<file>") when given.
+std::vector<std::string> ReplayEnvironment(int frames, const std::string& inputScript = "",
+                                           const std::string& screenshot = "");
+
 // The texts of the log lines (after "MM-dd h:mm tt:"), in order.
 std::vector<std::string> LogTexts(const std::string& log);
 

@@ -150,7 +150,7 @@ TEST(DemoBuilderTest, ASecondBuildWritesTheFolderAfresh) {
   ASSERT_TRUE(BuildDemoFolder(source.Path(), out, &error)) << error;
   ASSERT_TRUE(parent.Exists("game/script/old/gone.c"));
   // What the kit never wrote: the program, the player's settings and logs.
-  parent.Write("game/rulvan", "program");
+  parent.Write("game/rulvan-game", "program");
   parent.Write("game/defaults.dat", "settings");
   parent.Write("outside.txt", "not the kit's");
   std::filesystem::remove_all(source.File("script/old"));
@@ -164,7 +164,7 @@ TEST(DemoBuilderTest, ASecondBuildWritesTheFolderAfresh) {
   EXPECT_FALSE(parent.Exists("game/extra"));
   EXPECT_TRUE(parent.Exists("game/script/init.c"));
   EXPECT_TRUE(parent.Exists("game/data/textures.txt"));
-  EXPECT_EQ(parent.Read("game/rulvan"), "program");
+  EXPECT_EQ(parent.Read("game/rulvan-game"), "program");
   EXPECT_EQ(parent.Read("game/defaults.dat"), "settings");
   EXPECT_EQ(parent.Read("outside.txt"), "not the kit's");
   // Nothing of the staging folder is left beside the output.
@@ -182,6 +182,17 @@ TEST(DemoBuilderTest, AFailedBuildLeavesTheFolderAsItWas) {
   source.Write("textures.kit", "1|texture\\grass.dds|noise\n");
   EXPECT_FALSE(BuildDemoFolder(source.Path(), out.Path(), &error));
   EXPECT_TRUE(out.Exists("script/init.c"));
+}
+
+TEST(DemoBuilderTest, AFileWhereAFolderMustBeIsNamed) {
+  TempFolder source;
+  TempFolder out;
+  source.Write("textures.kit", "1|rulvan\\rulvan.dds|noise|16|FF00A000|FF006000\n");
+  out.Write("rulvan", "an older program of that name");
+  std::string error;
+  EXPECT_FALSE(BuildDemoFolder(source.Path(), out.Path(), &error));
+  EXPECT_NE(error.find(out.File("rulvan") + " is a file where a folder must be"), std::string::npos) << error;
+  EXPECT_EQ(out.Read("rulvan"), "an older program of that name");
 }
 
 }  // namespace
