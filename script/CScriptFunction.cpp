@@ -4,6 +4,7 @@
 // in CScriptFunctionRun.cpp.
 #include "script/CScriptFunction.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -214,6 +215,9 @@ void CScriptFunction::BuildFastOps(bool typed) {
     ScriptFastOp end{};
     end.exec = EXEC_END;
     body.fast.push_back(end);
+    body.runs.clear();
+    body.runSteps.clear();
+    if (typed) BuildScriptRuns(body.fast, body.runs, body.runSteps);
 }
 
 bool CScriptFunction::BindVariables(const CScriptEngine& engine) {
@@ -228,6 +232,12 @@ bool CScriptFunction::BindVariables(const CScriptEngine& engine) {
     for (size_t i = 0; i < body.variables.size(); ++i) {
         const ScriptOperand& v = body.variables[i];
         m_variables[i] = v.kind == OPERAND_LOCAL ? m_owner->GetVar(v.index) : global->GetVar(v.index);
+    }
+    m_distinctVariables = true;
+    if (m_owner == global && body.maxLocal >= 0 && body.maxGlobal >= 0) {
+        std::vector<CScriptVarBase*> sorted(m_variables);
+        std::sort(sorted.begin(), sorted.end());
+        m_distinctVariables = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     }
     m_boundEpoch = engine.GetGlobalEpoch();
     return true;

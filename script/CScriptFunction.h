@@ -9,6 +9,7 @@
 
 #include "script/CScriptOp.h"
 #include "script/CScriptVarBase.h"
+#include "script/ScriptOpRuns.h"
 
 class CScript;
 class CScriptEngine;
@@ -32,7 +33,8 @@ struct ScriptSlot {
 // The interpreter's compact form of an op: the destination and the two
 // values of an assignment or an if. A call keeps in `a` its first argument in
 // the body's callArgs and in `b` the called function's index. Jumps are
-// relative to the op.
+// relative to the op. The first op of a register run keeps its own fields and
+// holds in `b` the index of its run.
 struct ScriptFastOp {
     int32_t dest, a, b;  // slot indices by their kinds
     int32_t jump;        // goto: to the op after the label; if: when false
@@ -61,6 +63,8 @@ struct CScriptFunctionBody {
     std::vector<CScriptVarBase*> constants;
     std::vector<ScriptSlot> callArgs;
     std::vector<ScriptOperand> variables;  // kind OPERAND_LOCAL or OPERAND_GLOBAL, and index
+    std::vector<ScriptRun> runs;           // the register runs and their steps
+    std::vector<ScriptRunStep> runSteps;
     int32_t maxLocal = -1;                 // highest variable index any op names
     int32_t maxGlobal = -1;
     bool finished = false;
@@ -155,6 +159,10 @@ private:
     // engine's epoch m_boundEpoch (0: not filled).
     std::vector<CScriptVarBase*> m_variables;
     uint32_t m_boundEpoch = 0;
+    // False when two entries of the table are one variable (a function of
+    // the global script naming its variables both ways): registers would
+    // then hold two copies of it, so the runs are left to their ops.
+    bool m_distinctVariables = true;
     int32_t m_returnFunction = -1;
     int32_t m_returnOp = -1;
     char m_name[kNameSize];

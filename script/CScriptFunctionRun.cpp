@@ -8,53 +8,9 @@
 #include "script/CScript.h"
 #include "script/CScriptEngine.h"
 #include "script/CScriptFunction.h"
+#include "script/ScriptNumberOps.h"
 
 namespace {
-
-// Compares two numbers of one kind by a comparison operator; false for any
-// other operator.
-template <class T>
-inline bool CompareNumbers(T a, T b, int32_t op) {
-    switch (op) {
-    case OP_EQUAL: return a == b;
-    case OP_NOT_EQUAL: return a != b;
-    case OP_GREATER: return a > b;
-    case OP_LESS: return a < b;
-    case OP_LESS_EQUAL: return a <= b;
-    case OP_GREATER_EQUAL: return a >= b;
-    default: return false;
-    }
-}
-
-// int op= int, in place (32-bit wrapping; a division by zero is logged and
-// leaves the value).
-inline void IntAssign(int32_t& d, int32_t s, int32_t op) {
-    switch (op) {
-    case OP_SET: d = s; return;
-    case OP_ADD: d = int32_t(uint32_t(d) + uint32_t(s)); return;
-    case OP_SUBTRACT: d = int32_t(uint32_t(d) - uint32_t(s)); return;
-    case OP_MULTIPLY: d = int32_t(uint32_t(d) * uint32_t(s)); return;
-    case OP_DIVIDE:
-        if (s == 0) {
-            LogErrorMessage("Error with op %d dealing with ints.", op);
-        } else if (!(d == INT32_MIN && s == -1)) {
-            d /= s;
-        }
-        return;
-    default: return;
-    }
-}
-
-inline void FloatAssign(float& d, float s, int32_t op) {
-    switch (op) {
-    case OP_SET: d = s; return;
-    case OP_ADD: d += s; return;
-    case OP_SUBTRACT: d -= s; return;
-    case OP_MULTIPLY: d *= s; return;
-    case OP_DIVIDE: d /= s; return;
-    default: return;
-    }
-}
 
 // The typed shortcuts: false when a value is not of the type after all (the
 // caller then does the generic operation).
@@ -317,6 +273,7 @@ bool CScriptFunction::Execute(CScriptEngine& engine, int start) {
         &&L_IFI_EQ_K, &&L_IFI_NE_K, &&L_IFI_GT_K, &&L_IFI_LT_K, &&L_IFI_LE_K, &&L_IFI_GE_K,
         &&L_IFF_EQ, &&L_IFF_NE, &&L_IFF_GT, &&L_IFF_LT, &&L_IFF_LE, &&L_IFF_GE,
         &&L_IFF_EQ_K, &&L_IFF_NE_K, &&L_IFF_GT_K, &&L_IFF_LT_K, &&L_IFF_LE_K, &&L_IFF_GE_K,
+        &&L_RUN_INT, &&L_RUN_FLT,
     };
     static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == EXEC_COUNT, "one label per exec kind");
 
@@ -454,6 +411,26 @@ L_CALL_ASSIGN:
 L_UNHANDLED:
     LogErrorMessage("Unhandled OP of %d.", int(body.ops[size_t(f - fast)].opCode));
     SCRIPT_NEXT(1);
+
+    // A run counts all its ops; it runs only when the budget has room for
+    // the most a round may count, else its first op runs alone and the
+    // budget stops at the op it would stop at anyway.
+#define SCRIPT_RUN(label, runner)                                                          \
+    label : {                                                                              \
+        const ScriptRun& run = body.runs[size_t(f->b)];                                    \
+        if (__builtin_expect(opsLeft >= run.maxCost - 1, 1) && m_distinctVariables) {      \
+            const ScriptRunExit exit = runner(run, body.runSteps.data(), vars, opsLeft + 1); \
+            if (__builtin_expect(exit.left >= 0, 1)) {                                     \
+                opsLeft = exit.left;                                                       \
+                SCRIPT_NEXT(exit.jump);                                                    \
+            }                                                                              \
+        }                                                                                  \
+        goto* kLabels[run.firstExec];                                                      \
+    }
+    SCRIPT_RUN(L_RUN_INT, RunIntSteps)
+    SCRIPT_RUN(L_RUN_FLT, RunFloatSteps)
+#undef SCRIPT_RUN
+
 L_RETURN:
 L_END:
 #undef SCRIPT_DEST

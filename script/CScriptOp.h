@@ -79,6 +79,8 @@ enum ScriptExec : uint8_t {
     EXEC_IFI_EQ_K, EXEC_IFI_NE_K, EXEC_IFI_GT_K, EXEC_IFI_LT_K, EXEC_IFI_LE_K, EXEC_IFI_GE_K,
     EXEC_IFF_EQ, EXEC_IFF_NE, EXEC_IFF_GT, EXEC_IFF_LT, EXEC_IFF_LE, EXEC_IFF_GE,
     EXEC_IFF_EQ_K, EXEC_IFF_NE_K, EXEC_IFF_GT_K, EXEC_IFF_LT_K, EXEC_IFF_LE_K, EXEC_IFF_GE_K,
+    // The first op of a register run of int or float assignments.
+    EXEC_RUN_INT, EXEC_RUN_FLT,
     EXEC_COUNT,
 };
 

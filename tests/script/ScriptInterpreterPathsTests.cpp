@@ -1,8 +1,8 @@
 // The interpreter's shortcuts (typed ops, constants held in the ops, an if
-// that takes its goto, reused call blocks) against its plain form (generic
-// value operations, a new call block for every call): a table of programs
-// run both ways must leave the same variables and log the same lines, also
-// when the op budget stops them at any op.
+// that takes its goto, register runs, reused call blocks) against its plain
+// form (generic value operations, a new call block for every call): a table
+// of programs run both ways must leave the same variables and log the same
+// lines, also when the op budget stops them at any op.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,19 @@ void ProbeFn(CScriptPassVars* b) {
     b->Result().SetIntValue(b->slots[1].GetInt() + 1);
 }
 
+// Changes the type of the caller's variable named by its argument: a float
+// becomes an int of its value, an int a float of its value.
+void RetypeFn(CScriptPassVars* b) {
+    CScript* caller = CScriptEngine::Instance()->PeekScript(b->caller);
+    const int index = caller ? caller->FindVar(b->slots[0].GetText()) : -1;
+    if (index < 0) return;
+    CScriptVar* var = caller->GetVar(index);
+    if (var->GetType() == VAR_FLOAT)
+        var->SetIntValue(int32_t(var->GetFloat()));
+    else
+        var->SetFloatValue(float(var->GetInt()));
+}
+
 struct Outcome {
     std::vector<std::string> vars;  // "NAME=value" of the script, then of script 0
     std::vector<std::string> log;
@@ -51,6 +64,7 @@ Outcome RunProgram(const std::string& text, bool plain, long long budget) {
     h.engine.SetPlainInterpreter(plain);
     if (budget > 0) h.engine.SetOpBudget(budget);
     h.engine.GetGlobalScript()->AddFunction("Probe", ProbeFn, MakeScriptSignature(VAR_INT, VAR_INT, VAR_INT, VAR_WCHAR));
+    h.engine.GetGlobalScript()->AddFunction("Retype", RetypeFn, MakeScriptSignature(VAR_NONE, VAR_WCHAR));
     h.engine.GetGlobalScript()->AddVar("g_total", VAR_INT);
     h.engine.GetGlobalScript()->AddVar("g_scale", VAR_FLOAT);
     SeedRandomWith(7);
@@ -68,6 +82,51 @@ Outcome RunProgram(const std::string& text, bool plain, long long budget) {
 }
 
 std::string Main(const std::string& body) { return "void MAIN()\n{\n" + body + "\n}\n"; }
+
+// Programs whose MAIN holds register runs.
+const std::vector<std::string>& RunPrograms() {
+    static const std::vector<std::string> table = {
+        // float runs closed by the loop's if, its goto taken; a divide by zero
+        Main("float i;\nfloat acc;\nfloat t;\nfloat z;\nloop:\nacc += i;\nacc *= 3.0;\nt = acc;\nt /= 997.0;\n"
+             "t *= 997.0;\nacc -= t;\nz = i;\nz /= 0.0;\ni += 1.0;\nif (i < 9.0)\n{\ngoto loop;\n}\nt = z;\nt -= z;"),
+        // int runs: wrapping, a divide by a variable zero and by -1, the
+        // constants 0 and -1 that end a run, more variables than registers
+        Main("int a = 2147483000;\nint b = -1;\nint c;\nint d = 7;\nint e = -2147483647;\nint k;\nloop:\na += 999;\n"
+             "a *= 3;\nc = a;\nc /= d;\nd /= c;\ne -= 1;\ne /= b;\nb /= 0;\nb /= -1;\nd += c;\nd -= a;\nd /= k;\n"
+             "a -= d;\nk += 1;\nif (k <= 6)\n{\ngoto loop;\n}"),
+        // each closing comparison, against a variable and a constant, with
+        // a block behind it; NaN compares false; a goto out of the loop
+        [] {
+            std::string body = "int a;\nint b = 3;\nint r;\nint bit = 1;\nfloat x;\nfloat y = 2.0;\nfloat n;\n"
+                               "float s;\nloop:\n";
+            for (const char* cmp : {"==", "!=", ">", "<", "<=", ">="})
+                for (const char* right : {"b", "4"})
+                    body += std::string("a += 1;\nb += 0;\nbit *= 2;\nif (a ") + cmp + " " + right +
+                            ")\n{\nr += bit;\n}\na -= 1;\n";
+            body += "a += 1;\nx += 0.5;\nn = x;\nn /= 0.0;\nn *= 0.0;\nif (n == n)\n{\nr += 1;\n}\ns = n;\n"
+                    "s *= 1.0;\ny += 0.0;\nif (s != n)\n{\nr -= 1;\n}\nx *= 1.0;\ny -= 0.0;\ns = x;\n"
+                    "if (x >= y)\n{\ngoto done;\n}\nx += 0.0;\ny *= 1.0;\ns = y;\nif (x < 5.0)\n{\ngoto loop;\n}\n"
+                    "done:\nr += 7;";
+            return Main(body);
+        }(),
+        // ifs landing inside straight lines of assignments; a variable that
+        // changes its type between runs
+        Main("int c;\nint a;\nint b;\nfloat x = 1.5;\nfloat y;\nloop:\nif (c == 1)\n{\na += 1;\nb -= 1;\n}\n"
+             "a *= 2;\nb = a;\nb += c;\na -= b;\nx += 1.0;\nx *= 2.0;\ny = x;\ny -= 0.5;\nif (c == 2)\n{\n"
+             "Retype(\"x\");\n}\nc += 1;\nif (c < 5)\n{\ngoto loop;\n}\nRetype(\"x\");\nx += 1.0;\nx *= 3.0;\n"
+             "y = x;\ny += x;"),
+        // a line of assignments longer than a run holds
+        [] {
+            std::string body = "int a;\nint k;\nloop:\n";
+            for (int i = 0; i < 260; ++i) body += i % 7 ? "a += 1;\n" : "a *= 3;\n";
+            return Main(body + "k += 1;\nif (k < 2)\n{\ngoto loop;\n}");
+        }(),
+        // an int loop that is one run, logging a divide by zero every round
+        Main("int i;\nint acc;\nint t;\nint z;\nloop:\nacc += i;\nacc *= 3;\nt = acc;\nt /= 997;\nt *= 997;\n"
+             "acc -= t;\nt /= z;\ni += 1;\nif (i < 12)\n{\ngoto loop;\n}\nz = acc;"),
+    };
+    return table;
+}
 
 const std::vector<std::string>& Programs() {
     static const std::vector<std::string> table = {
@@ -112,14 +171,23 @@ const std::vector<std::string>& Programs() {
         "void SUB()\n{\nint steps;\nsteps += 1;\nWait(100);\nsteps += 10;\n}\n"
         "void MAIN()\n{\nint w;\nSUB();\nsteps += 100;\nw = Wait(5);\nSUB();\nsteps *= 2;\n}\n",
     };
-    return table;
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> programs = table;
+        programs.insert(programs.end(), RunPrograms().begin(), RunPrograms().end());
+        return programs;
+    }();
+    return all;
 }
 
-void ExpectSame(const std::string& program, long long budget) {
+// True when the budget stopped the plain run.
+bool ExpectSame(const std::string& program, long long budget) {
     const Outcome plain = RunProgram(program, true, budget);
     const Outcome fast = RunProgram(program, false, budget);
     EXPECT_EQ(fast.vars, plain.vars) << "budget " << budget << "\n" << program;
     EXPECT_EQ(fast.log, plain.log) << "budget " << budget << "\n" << program;
+    for (const std::string& line : plain.log)
+        if (line.find("ops without a wait") != std::string::npos) return true;
+    return false;
 }
 
 TEST(ScriptInterpreterPaths, ShortcutsGiveTheResultsAndLogsOfThePlainInterpreter) {
@@ -129,6 +197,65 @@ TEST(ScriptInterpreterPaths, ShortcutsGiveTheResultsAndLogsOfThePlainInterpreter
 TEST(ScriptInterpreterPaths, TheBudgetStopsBothAtTheSameOp) {
     for (const std::string& program : Programs())
         for (long long budget = 1; budget <= 70; ++budget) ExpectSame(program, budget);
+}
+
+// The ops MAIN of the program runs in the fast form, and its runs.
+const CScriptFunctionBody& MainBody(ScriptHarness& h, const std::string& program) {
+    const int s = h.Load(program);
+    CScript* script = h.engine.PeekScript(s);
+    return *script->GetFunction(script->FindFunction("MAIN"))->GetBody();
+}
+
+TEST(ScriptInterpreterPaths, TheRunProgramsHoldRunsAndTheBudgetStopsInsideEveryOne) {
+    for (const std::string& program : RunPrograms()) {
+        ScriptHarness h;
+        h.engine.GetGlobalScript()->AddFunction("Retype", RetypeFn, MakeScriptSignature(VAR_NONE, VAR_WCHAR));
+        const CScriptFunctionBody& body = MainBody(h, program);
+        ASSERT_FALSE(body.runs.empty()) << program;
+        // Every op a run stands for, on every pass, is the last one some
+        // budget allows: the budgets grow until the whole program runs.
+        long long budget = 71;
+        while (ExpectSame(program, budget) && budget < 10000) ++budget;
+        EXPECT_LT(budget, 10000) << program;
+    }
+}
+
+TEST(ScriptInterpreterPaths, TheFormsOfARun) {
+    // A loop of nine float assignments on four variables: one run closed
+    // by its if, going round by itself, but not the two assignments after
+    // it (too short); a constant divisor 0 or -1 of ints ends a run; the fifth variable ends
+    // a run; an op an if lands on starts a run; a run holds at most 255 ops;
+    // the plain form has none.
+    // Each run: its op count, and "L" when its if leads back to its start.
+    struct Case {
+        std::string program;
+        std::vector<std::string> runs;
+    };
+    const std::vector<Case> cases = {
+        {RunPrograms()[0], {"10L"}},
+        {Main("int a;\nint b;\na += 1;\nb = a;\nb *= 3;\na -= b;\na /= 0;\na /= -1;\na += b;\nb *= 2;\na -= b;\n"
+              "b += a;"),
+         {"4", "4"}},
+        {Main("float a;\nfloat b;\nfloat c;\nfloat d;\nfloat e;\na = b;\nc = d;\na += c;\nb -= d;\ne = a;\n"
+              "e += 1.0;\ne *= a;\nb = e;"),
+         {"4", "4"}},
+        {Main("int a;\nfloat x;\na += 1;\nx += 1.0;\na += 2;\na += 3;\na += 4;"), {}},
+        {Main("int a;\nint b;\nint c;\nif (a == 0)\n{\na += 1;\nb += 1;\nc += 1;\na += 2;\n}\nb += 2;\nc += 2;\n"
+              "a += 3;\nb += 3;"),
+         {"4", "4"}},
+        {RunPrograms()[4], {"255", "7"}},
+        {RunPrograms()[5], {"9L"}},
+    };
+    for (const Case& c : cases) {
+        ScriptHarness h;
+        std::vector<std::string> runs;
+        for (const ScriptRun& run : MainBody(h, c.program).runs)
+            runs.push_back(std::to_string(run.opCount) + (run.loops ? "L" : ""));
+        EXPECT_EQ(runs, c.runs) << c.program;
+        ScriptHarness plain;
+        plain.engine.SetPlainInterpreter(true);
+        EXPECT_TRUE(MainBody(plain, c.program).runs.empty());
+    }
 }
 
 TEST(ScriptInterpreterPaths, ANativeSeesANewCallBlockEveryTime) {

@@ -10,34 +10,53 @@
 
 namespace {
 
-// A loop of n rounds: its label, then three ops a round (the last round
-// without its goto), then `tail` (one op a line): 3n + lines of tail ops.
-std::string CountingLoop(long long n, const std::string& tail) {
-    return "int i;\nint done;\nloop:\ni += 1;\nif (i < " + std::to_string(n) + ")\n{\ngoto loop;\n}\n" + tail;
+// A loop of n rounds: its label, then a round of `extra` assignments, i's
+// step, the if and its goto (the last round without the goto), then `tail`
+// (one op a line): (3 + extra) n + lines of tail ops. Six extra assignments
+// make the round a straight line the interpreter runs on registers.
+std::string CountingLoop(long long n, int extra, const std::string& tail) {
+    std::string round;
+    for (int k = 0; k < extra; ++k) round += "j += 1;\n";
+    return "int i;\nint j;\nint done;\nloop:\n" + round + "i += 1;\nif (i < " + std::to_string(n) +
+           ")\n{\ngoto loop;\n}\n" + tail;
 }
 
-constexpr long long kRounds = CScriptEngine::kOpBudget / 3;
-static_assert(3 * kRounds + 1 == CScriptEngine::kOpBudget, "the loop plus one op fills the budget exactly");
+// The rounds of such a loop that, with one op after it, fill the budget.
+long long RoundsToFill(int extra) {
+    const long long rounds = CScriptEngine::kOpBudget / (3 + extra);
+    EXPECT_EQ((3 + extra) * rounds + 1, CScriptEngine::kOpBudget) << extra;
+    return rounds;
+}
+
+constexpr int kExtras[] = {0, 6};
 
 TEST(ScriptOpBudget, AnActivationMayRunExactlyTheBudget) {
-    ScriptHarness h;
-    ASSERT_EQ(h.engine.GetOpBudget(), CScriptEngine::kOpBudget);
-    const int s = h.RunMain(CountingLoop(kRounds, "done = 1;"));
-    EXPECT_EQ(h.Var(s, "DONE"), "1");
-    EXPECT_TRUE(h.log.Errors().empty());
+    for (int extra : kExtras) {
+        ScriptHarness h;
+        ASSERT_EQ(h.engine.GetOpBudget(), CScriptEngine::kOpBudget);
+        const long long rounds = RoundsToFill(extra);
+        const int s = h.RunMain(CountingLoop(rounds, extra, "done = 1;"));
+        EXPECT_EQ(h.Var(s, "J"), std::to_string(extra * rounds));
+        EXPECT_EQ(h.Var(s, "DONE"), "1") << extra;
+        EXPECT_TRUE(h.log.Errors().empty()) << extra;
+    }
 }
 
 TEST(ScriptOpBudget, OneOpPastTheBudgetStopsTheRunWithAnError) {
-    ScriptHarness h;
-    const int s = h.Load("void MAIN()\n{\n" + CountingLoop(kRounds, "done = 1;\ndone += 1;") + "\n}\n",
-                         "script\\spin.c");
-    h.engine.RunFunction(s, "MAIN");
-    EXPECT_EQ(h.Var(s, "DONE"), "1");  // the op past the budget did not run
-    EXPECT_TRUE(h.log.HasError("Script script\\spin.c stopped in function MAIN: it ran 100000000 ops without a wait."))
-        << h.log.Texts().size();
-    // The script stays, idle, and runs again with a fresh budget.
-    ASSERT_NE(h.engine.PeekScript(s), nullptr);
-    EXPECT_FALSE(h.engine.PeekScript(s)->IsWaiting());
+    for (int extra : kExtras) {
+        ScriptHarness h;
+        const int s = h.Load("void MAIN()\n{\n" + CountingLoop(RoundsToFill(extra), extra, "done = 1;\ndone += 1;") +
+                                 "\n}\n",
+                             "script\\spin.c");
+        h.engine.RunFunction(s, "MAIN");
+        EXPECT_EQ(h.Var(s, "DONE"), "1") << extra;  // the op past the budget did not run
+        EXPECT_TRUE(
+            h.log.HasError("Script script\\spin.c stopped in function MAIN: it ran 100000000 ops without a wait."))
+            << extra;
+        // The script stays, idle, and runs again with a fresh budget.
+        ASSERT_NE(h.engine.PeekScript(s), nullptr);
+        EXPECT_FALSE(h.engine.PeekScript(s)->IsWaiting());
+    }
 }
 
 TEST(ScriptOpBudget, TheStopCoversTheFunctionsItRunsAndEndsTheWholeActivation) {
