@@ -151,6 +151,8 @@ void GLDevice::FreeFrameBuffer() {
 GLDevice::~GLDevice() {
     if (window_ && window_->MakeCurrent()) {
         g_currentDevice = this;
+        EndSampleQuery();
+        for (unsigned query : endedQueries_) glDeleteQueries(1, &query);
         FreeFrameBuffer();
         for (auto& [key, p] : programs_) glDeleteProgram(p->name);
         if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -228,8 +230,10 @@ HRESULT GLDevice::Present(const RECT*, const RECT* dest, NativeWindow* window, c
         glClear(GL_COLOR_BUFFER_BIT);
         glBlitFramebuffer(0, 0, GLint(fbWidth_), GLint(fbHeight_), dest->left, h - dest->top, dest->right,
                           h - dest->bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        presentPixels_ += uint64_t(dest->right - dest->left) * uint64_t(dest->bottom - dest->top);
     } else {
         glBlitFramebuffer(0, 0, GLint(fbWidth_), GLint(fbHeight_), 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        presentPixels_ += uint64_t(w) * uint64_t(h);
     }
     if (overlay_) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -238,6 +242,11 @@ HRESULT GLDevice::Present(const RECT*, const RECT* dest, NativeWindow* window, c
         InvalidateGLState();
     }
     target->SwapBuffers();
+    if (countSamples_) {
+        EndSampleQuery();
+        glGenQueries(1, &activeQuery_);
+        glBeginQuery(GL_SAMPLES_PASSED, activeQuery_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
     stateDirty_ = true;
     return S_OK;
@@ -426,9 +435,15 @@ void GLDevice::Flush() {
     if (vb && PrepareDraw(state_.streamStride, vb->Name(), 0)) IssueDraw(D3DPT_TRIANGLELIST, pending_.first, pending_.vertices);
 }
 
+void GLDevice::CountDraw(D3DPRIMITIVETYPE type, UINT vertices) {
+    ++glDraws_;
+    if (type == D3DPT_TRIANGLELIST) triangles_ += vertices / 3;
+    else if ((type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN) && vertices >= 3) triangles_ += vertices - 2;
+}
+
 void GLDevice::IssueDraw(D3DPRIMITIVETYPE type, UINT first, UINT vertices) {
     glDrawArrays(PrimitiveMode(type), GLint(first), GLsizei(vertices));
-    ++glDraws_;
+    CountDraw(type, vertices);
 }
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) {
@@ -502,7 +517,7 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->Name());
     glDrawElementsBaseVertex(PrimitiveMode(type), GLsizei(n), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(size_t(startIndex) * isize), GLint(state_.baseVertex));
-    ++glDraws_;
+    CountDraw(type, n);
     return S_OK;
 }
 
@@ -526,7 +541,7 @@ HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STREAM_DRAW);
             glDrawElements(PrimitiveMode(type), GLsizei(n), GL_UNSIGNED_INT, nullptr);
-            ++glDraws_;
+            CountDraw(type, n);
         }
         layoutVbo_ = ~0u;
     }
@@ -566,4 +581,38 @@ bool GLDevice::ReadRenderTarget(std::vector<uint32_t>* argb, UINT* width, UINT* 
     if (width) *width = targetWidth_;
     if (height) *height = targetHeight_;
     return glGetError() == GL_NO_ERROR;
+}
+
+// ---- counting ----
+
+void GLDevice::EndSampleQuery() {
+    if (!activeQuery_) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    endedQueries_.push_back(activeQuery_);
+    activeQuery_ = 0;
+}
+
+void GLDevice::SetSampleCounting(bool on) {
+    MakeCurrent();
+    Flush();
+    countSamples_ = on;
+    if (!on) {
+        EndSampleQuery();
+    } else if (!activeQuery_) {
+        glGenQueries(1, &activeQuery_);
+        glBeginQuery(GL_SAMPLES_PASSED, activeQuery_);
+    }
+}
+
+uint64_t GLDevice::CountedSamples() {
+    MakeCurrent();
+    Flush();
+    for (unsigned query : endedQueries_) {
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
+        samples_ += n;
+        glDeleteQueries(1, &query);
+    }
+    endedQueries_.clear();
+    return samples_;
 }

@@ -43,8 +43,18 @@ public:
     void Finish();
     // Makes TestCooperativeLevel report a lost device until the next Reset.
     void SimulateDeviceLoss() { lost_ = true; }
-    // OpenGL draw calls and programs built so far.
+    // OpenGL draw calls, triangles drawn and programs built so far.
     uint64_t GLDrawCount() const { return glDraws_; }
+    uint64_t TriangleCount() const { return triangles_; }
+    // Counts the samples that pass the depth test in every draw from now on
+    // (one GL_SAMPLES_PASSED query a frame, each ended by Present); off
+    // stops counting. Blits are not counted by the GL.
+    void SetSampleCounting(bool on);
+    // The samples counted so far (waits for the GL to finish them).
+    uint64_t CountedSamples();
+    // Window pixels that Present's scaling pass shaded so far (a picture
+    // copied as it is shades none).
+    uint64_t PresentPassPixels() const { return presentPixels_; }
     size_t ProgramCount() const { return programs_.size(); }
     NativeWindow* Window() const { return window_; }
 
@@ -145,6 +155,12 @@ private:
         IDirect3DVertexBuffer8* buffer = nullptr;
         UINT first = 0, vertices = 0;
     } pending_;
-    uint64_t glDraws_ = 0;
+    uint64_t glDraws_ = 0, triangles_ = 0, presentPixels_ = 0;
+    void CountDraw(D3DPRIMITIVETYPE type, UINT vertices);
+    void EndSampleQuery();
+    bool countSamples_ = false;
+    unsigned activeQuery_ = 0;
+    std::vector<unsigned> endedQueries_;
+    uint64_t samples_ = 0;
     std::function<void(int, int)> overlay_;
 };

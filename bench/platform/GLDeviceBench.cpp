@@ -186,6 +186,34 @@ void BM_DynamicBufferFrame(benchmark::State& state) {
     vb->Release();
 }
 
+// Present of an 800 x 600 back buffer: to a window of the same size (the
+// picture copied as it is) and letterboxed into a smaller rectangle (scaled).
+void PresentFrames(benchmark::State& state, const RECT* dest) {
+    GLDevice* d = GLDevice::CreateOffscreen(800, 600);
+    if (!d) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    for (auto _ : state) {
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0);
+        d->Present(nullptr, dest, nullptr, nullptr);
+    }
+    d->Release();
+}
+
+void BM_PresentSameSize(benchmark::State& state) { PresentFrames(state, nullptr); }
+
+void BM_PresentLetterboxed(benchmark::State& state) {
+    RECT dest;
+    dest.left = 100;
+    dest.top = 75;
+    dest.right = 700;
+    dest.bottom = 525;
+    PresentFrames(state, &dest);
+}
+
+BENCHMARK(BM_PresentSameSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PresentLetterboxed)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TerrainFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TerrainFrameIdeal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DynamicBufferFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
