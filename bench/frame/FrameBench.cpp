@@ -12,6 +12,7 @@
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=4 bench/frame/bench_frame
 //   options: --blocks=N --models=N --emitters=N --particles=N --warmup=N
 //            --frames=N --counted=N --step-ms=F --fullscreen --keep
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,14 +78,23 @@ std::string LoadAverage() {
     return a + " " + b + " " + c;
 }
 
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 struct Timed {
     std::vector<double> ms;
+    double mainCpuMs = 0, processCpuMs = 0;  // over all the frames
     uint64_t triangles = 0;
+    uint64_t draws = 0;
 };
 
 Timed RunTimedFrames(framebench::FrameBenchApp& app, GLDevice* device, int frames) {
     Timed t;
-    const uint64_t before = device->TriangleCount();
+    const uint64_t before = device->TriangleCount(), drawsBefore = device->GLDrawCount();
+    const double mainBefore = CpuMs(CLOCK_THREAD_CPUTIME_ID), processBefore = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         if (!app.RunFrame()) break;
@@ -92,6 +102,9 @@ Timed RunTimedFrames(framebench::FrameBenchApp& app, GLDevice* device, int frame
         t.ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     t.triangles = device->TriangleCount() - before;
+    t.draws = device->GLDrawCount() - drawsBefore;
+    t.mainCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
+    t.processCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
     return t;
 }
 
@@ -112,7 +125,10 @@ void Report(const Options& o, const Timed& t, double samples, double presentPixe
     std::printf("frames timed: %zu after %d warm-up frames\n", n, o.warmup);
     std::printf("frame time: mean %.2f ms, median %.2f ms, fastest %.2f ms, slowest %.2f ms\n", mean, median,
                 sorted.front(), sorted.back());
-    std::printf("triangles drawn a frame: %.0f\n", double(t.triangles) / double(n));
+    std::printf("processor time a frame: %.2f ms on the main thread, %.2f ms in all threads\n",
+                t.mainCpuMs / double(n), t.processCpuMs / double(n));
+    std::printf("triangles drawn a frame: %.0f in %.0f OpenGL draws\n", double(t.triangles) / double(n),
+                double(t.draws) / double(n));
     std::printf("pixels shaded a frame: %.0f (draws %.0f, present's scaling pass %.0f)\n", samples + presentPixels,
                 samples, presentPixels);
     std::printf("ratio to target (%.0f ms): mean %.3f, median %.3f\n", kTargetMs, mean / kTargetMs, median / kTargetMs);
