@@ -12,6 +12,7 @@
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=4 bench/frame/bench_frame
 //   options: --blocks=N --models=N --emitters=N --particles=N --warmup=N
 //            --frames=N --counted=N --step-ms=F --fullscreen --keep
+//            --shot=FILE (the window's picture of the last frame, as PNG)
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include "bench/frame/FrameBenchApp.h"
 #include "platform/GLDevice.h"
 #include "platform/NativeWindow.h"
+#include "platform/PixelHarness.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ struct Options {
     double stepMs = 16.0;
     bool fullscreen = false;
     bool keep = false;
+    std::string shot;
 };
 
 bool ReadInt(const char* arg, const char* name, int* out) {
@@ -62,6 +65,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         if (std::strncmp(a, "--step-ms=", 10) == 0) o->stepMs = std::atof(a + 10);
         else if (std::strcmp(a, "--fullscreen") == 0) o->fullscreen = true;
         else if (std::strcmp(a, "--keep") == 0) o->keep = true;
+        else if (std::strncmp(a, "--shot=", 7) == 0) o->shot = a + 7;
         else {
             std::fprintf(stderr, "unknown option %s\n", a);
             return false;
@@ -134,6 +138,18 @@ void Report(const Options& o, const Timed& t, double samples, double presentPixe
     std::printf("ratio to target (%.0f ms): mean %.3f, median %.3f\n", kTargetMs, mean / kTargetMs, median / kTargetMs);
 }
 
+// Runs one more frame and writes the window's picture of it.
+int WriteShot(framebench::FrameBenchApp& app, GLDevice* device, const std::string& path) {
+    PixelImage shot;
+    int w = 0, h = 0;
+    if (!app.GetWindow()->CaptureNextPresentForTesting(&shot.argb, &w, &h) || !app.RunFrame()) return 1;
+    shot.width = UINT(w);
+    shot.height = UINT(h);
+    if (WritePixelPng(path, shot)) return 0;
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +177,7 @@ int main(int argc, char** argv) {
             device->SetSampleCounting(true);
             const Timed counted = RunTimedFrames(app, device, std::max(1, o.counted));
             device->SetSampleCounting(false);
+            if (!o.shot.empty()) status = WriteShot(app, device, o.shot);
             const double frames = double(std::max<size_t>(1, counted.ms.size()));
             if (timed.ms.empty()) {
                 status = 1;
