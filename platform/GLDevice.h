@@ -91,22 +91,34 @@ public:
                                    UINT stride) override;
 
     void ForgetObject(const void* object) override;
-    void BeforeObjectLock() override {
+    // Waiting draws go out first; a texture's upload rebinds a texture unit.
+    void BeforeObjectLock(bool texture) override {
         MakeCurrent();
         Flush();
-        stateDirty_ = true;  // uploads rebind GL objects
+        if (texture) MarkDirty(kDirtyTextures);
     }
+
+    // Uniform groups: each has a version that moves on when its state
+    // changes, and every program remembers the versions it was given.
+    enum UniformGroup : int { kTransforms, kViewportUniform, kLights, kMaterial, kMisc, kUniformGroups };
 
 private:
     struct Program;
+    // GL state of the context to set again before the next draw.
+    enum : uint32_t { kDirtyProgram = 1, kDirtyFixed = 2, kDirtyTextures = 4, kDirtyAll = 7 };
     GLDevice() = default;
     bool InitGL(NativeWindow* window, const D3DPRESENT_PARAMETERS& params);
     bool MakeFrameBuffer(UINT width, UINT height, bool depth);
     void FreeFrameBuffer();
-    void BeforeStateChange() override {
-        MakeCurrent();
-        Flush();
-        stateDirty_ = true;
+    void BeforeStateChange(StateChange what, DWORD index) override;
+    // Marks context state stale (and bound textures unknown with it).
+    void MarkDirty(uint32_t bits);
+    // Moves the versions of the groups (bits 1 << group) on.
+    void BumpUniforms(uint32_t groups);
+    // Everything stale: context state and every uniform group.
+    void MarkAllDirty() {
+        MarkDirty(kDirtyAll);
+        BumpUniforms((1u << kUniformGroups) - 1);
     }
     void Flush();
     // Makes this device's GL context current when another device's is.
@@ -116,10 +128,15 @@ private:
     bool PrepareDraw(UINT stride, unsigned vbo, size_t offset);
     PipelineKey BuildKey() const;
     Program* ProgramFor(const PipelineKey& key);
+    // The uniform groups whose versions the program has not had yet.
     void UploadUniforms(Program& p);
-    void UploadLights(Program& p, const D3DMATRIX& view);
+    void UploadTransforms(Program& p);
+    void UploadViewport(Program& p);
+    void UploadLights(Program& p);
+    void UploadMaterial(Program& p);
+    void UploadMisc(Program& p);
     void ApplyFixedState();
-    void BindTextures(const PipelineKey& key, Program& p);
+    void BindTextures();
     void SetVertexLayout(unsigned vbo, DWORD fvf, UINT stride, size_t offset);
     void BindTarget();
     void IssueDraw(D3DPRIMITIVETYPE type, UINT first, UINT vertices);
@@ -130,7 +147,10 @@ private:
     bool lost_ = false, inScene_ = false;
     BOOL cursorShown_ = 0;
 
-    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+    bool backBufferAlpha_ = false;  // the back buffer's format stores alpha
+    // Whether the current target keeps the alpha drawn into it.
+    bool TargetHasAlpha() const { return renderTarget_ != backBuffer_ || backBufferAlpha_; }
     UINT fbWidth_ = 0, fbHeight_ = 0;
     MemorySurface* backBuffer_ = nullptr;
     MemorySurface* depthBuffer_ = nullptr;
@@ -142,7 +162,9 @@ private:
     unsigned vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     std::unordered_map<PipelineKey, std::unique_ptr<Program>, PipelineKeyHash> programs_;
     Program* current_ = nullptr;
-    bool stateDirty_ = true;
+    uint32_t dirty_ = kDirtyAll;
+    uint32_t groupVersion_[kUniformGroups] = {1, 1, 1, 1, 1};
+    unsigned boundTexture_[D3DMAXDRAWSTAGES] = {~0u, ~0u, ~0u};  // GL names per unit; ~0u: unknown
     // Last vertex layout given to GL.
     unsigned layoutVbo_ = ~0u;
     DWORD layoutFvf_ = ~0u;

@@ -205,7 +205,7 @@ void BM_TextureChangeDraws(benchmark::State& state) {
         t.device->BeginScene();
         for (UINT b = 0; b < 4096; ++b) {
             t.device->SetTexture(0, t.textures[b % kTextures]);
-            t.device->SetTexture(1, b % 2 ? t.overlay : nullptr);
+            t.device->SetTexture(1, b % 2 ? t.overlay : t.textures[(b + 1) % kTextures]);
             t.device->DrawPrimitive(D3DPT_TRIANGLELIST, b * 6, 2);
         }
         t.device->EndScene();
