@@ -72,10 +72,14 @@ class CMyD3DApplication : public CD3DApplication {
  private:
   bool LoadTextureListOrQuit();
   void FreeOwnedSingletons();
+  // With -DEBUG: every ten seconds of frames, their mean time in the log.
+  void LogMeanFrameTime(float elapsed);
 
   CFrameTimeRing m_frameTimes;
   bool m_loading = true;
   int m_setupExitCode = 0;
   int m_exitAfterFrames = 0;
   int m_framesDrawn = 0;
+  double m_loggedFrameSeconds = 0;
+  int m_loggedFrames = 0;
 };
