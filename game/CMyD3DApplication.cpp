@@ -102,10 +102,26 @@ int CMyD3DApplication::RunLogicTicks() {
   return ticks;
 }
 
+void CMyD3DApplication::LogMeanFrameTime(float elapsed) {
+  constexpr double kLogEverySeconds = 10.0;
+  if (!IsLogFileOutputOn()) {
+    return;
+  }
+  m_loggedFrameSeconds += elapsed;
+  ++m_loggedFrames;
+  if (m_loggedFrameSeconds < kLogEverySeconds) {
+    return;
+  }
+  LogMessage("Mean frame time %.2f ms over %d frames.", 1000.0 * m_loggedFrameSeconds / m_loggedFrames, m_loggedFrames);
+  m_loggedFrameSeconds = 0;
+  m_loggedFrames = 0;
+}
+
 HRESULT CMyD3DApplication::FrameMove() {
   if (!g_engine.engineRunning) {
     return S_OK;
   }
+  LogMeanFrameTime(GetElapsedTime());
   // A frame counts at most a quarter second (25 ticks); the rest of a stall
   // or a long-minimised window is dropped rather than replayed.
   const float elapsed = std::min(GetElapsedTime(), kMaxFrameTime);

@@ -92,6 +92,8 @@ class CMyD3DApplication : public CD3DApplication {
   // After a frame is drawn: the bounded run's close, the screenshot and the
   // fixed clock's step.
   void AfterFrameDrawn();
+  // With -DEBUG: every ten seconds of frames, their mean time in the log.
+  void LogMeanFrameTime(float elapsed);
 
   CFrameTimeRing m_frameTimes;
   bool m_loading = true;
@@ -100,4 +102,6 @@ class CMyD3DApplication : public CD3DApplication {
   int m_framesDrawn = 0;
   ProgramTestHooks m_hooks;
   platform::ManualClock* m_fixedClock = nullptr;
+  double m_loggedFrameSeconds = 0;
+  int m_loggedFrames = 0;
 };

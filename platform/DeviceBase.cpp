@@ -53,7 +53,7 @@ MemoryVertexBuffer::~MemoryVertexBuffer() { Unbind(static_cast<IDirect3DVertexBu
 
 HRESULT MemoryVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     if (!data || locked_ || !LockRange(offset, size, bytes_.size())) return D3DERR_INVALIDCALL;
-    if (Device()) Device()->BeforeObjectLock();
+    if (Device()) Device()->BeforeObjectLock(false);
     locked_ = true;
     lockOffset_ = offset;
     lockSize_ = size;
@@ -84,7 +84,7 @@ MemoryIndexBuffer::~MemoryIndexBuffer() { Unbind(static_cast<IDirect3DIndexBuffe
 
 HRESULT MemoryIndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     if (!data || locked_ || !LockRange(offset, size, bytes_.size())) return D3DERR_INVALIDCALL;
-    if (Device()) Device()->BeforeObjectLock();
+    if (Device()) Device()->BeforeObjectLock(false);
     locked_ = true;
     *data = bytes_.data() + offset;
     return S_OK;
@@ -146,7 +146,7 @@ HRESULT MemoryTexture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) 
 HRESULT MemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (IsRenderTarget()) return D3DERR_INVALIDCALL;
     if (!locked || level >= levels_.LevelCount() || levels_.IsLocked(level)) return D3DERR_INVALIDCALL;
-    if (Device()) Device()->BeforeObjectLock();
+    if (Device()) Device()->BeforeObjectLock(true);
     const HRESULT hr = levels_.Lock(level, rect, locked);
     if (SUCCEEDED(hr)) lockFlags_[level] = flags;
     return hr;
@@ -165,7 +165,7 @@ HRESULT MemoryTexture::UnlockRect(UINT level) {
 HRESULT MemoryTexture::WriteLevel(UINT level, const uint8_t* data, UINT pitch) {
     if (!data || level >= levels_.LevelCount() || levels_.IsLocked(level) || pitch < levels_.Pitch(level))
         return D3DERR_INVALIDCALL;
-    if (Device()) Device()->BeforeObjectLock();
+    if (Device()) Device()->BeforeObjectLock(true);
     uint8_t* to = levels_.Data(level);
     const UINT rowBytes = levels_.Pitch(level);
     for (UINT y = 0; y < levels_.Rows(level); ++y) std::memcpy(to + size_t(y) * rowBytes, data + size_t(y) * pitch, rowBytes);
@@ -239,7 +239,7 @@ HRESULT DeviceBase::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params)
 // value in the block; otherwise a value equal byte for byte to the current one
 // is skipped, any other one is stored after BeforeStateChange.
 template <class T, class Slot, class Mark>
-HRESULT DeviceBase::ChangeState(const T& value, Slot slot, Mark mark) {
+HRESULT DeviceBase::ChangeState(const T& value, Slot slot, Mark mark, StateChange what, DWORD index) {
     if (recording_) {
         mark(*recording_);
         slot(recording_->values) = value;
@@ -247,7 +247,7 @@ HRESULT DeviceBase::ChangeState(const T& value, Slot slot, Mark mark) {
     }
     T& current = slot(state_);
     if (std::memcmp(&current, &value, sizeof value) == 0) return S_OK;
-    BeforeStateChange();
+    BeforeStateChange(what, index);
     current = value;
     return S_OK;
 }
@@ -255,7 +255,7 @@ HRESULT DeviceBase::ChangeState(const T& value, Slot slot, Mark mark) {
 HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (!matrix || state >= D3DTS_COUNT) return D3DERR_INVALIDCALL;
     return ChangeState(*matrix, [state](DeviceState& s) -> D3DMATRIX& { return s.transforms[state]; },
-                       [state](StateBlock& b) { b.transformMask.set(state); });
+                       [state](StateBlock& b) { b.transformMask.set(state); }, StateChange::Transform, state);
 }
 
 HRESULT DeviceBase::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
@@ -279,7 +279,7 @@ HRESULT DeviceBase::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
 HRESULT DeviceBase::SetViewport(const D3DVIEWPORT8* viewport) {
     if (!viewport) return D3DERR_INVALIDCALL;
     return ChangeState(*viewport, [](DeviceState& s) -> D3DVIEWPORT8& { return s.viewport; },
-                       [](StateBlock& b) { b.viewport = true; });
+                       [](StateBlock& b) { b.viewport = true; }, StateChange::Viewport);
 }
 
 HRESULT DeviceBase::GetViewport(D3DVIEWPORT8* viewport) {
@@ -291,7 +291,7 @@ HRESULT DeviceBase::GetViewport(D3DVIEWPORT8* viewport) {
 HRESULT DeviceBase::SetMaterial(const D3DMATERIAL8* material) {
     if (!material) return D3DERR_INVALIDCALL;
     return ChangeState(*material, [](DeviceState& s) -> D3DMATERIAL8& { return s.material; },
-                       [](StateBlock& b) { b.material = true; });
+                       [](StateBlock& b) { b.material = true; }, StateChange::Material);
 }
 
 HRESULT DeviceBase::GetMaterial(D3DMATERIAL8* material) {
@@ -309,7 +309,7 @@ HRESULT DeviceBase::SetLight(DWORD index, const D3DLIGHT8* light) {
     }
     auto it = state_.lights.find(index);
     if (it != state_.lights.end() && std::memcmp(&it->second.light, light, sizeof *light) == 0) return S_OK;
-    BeforeStateChange();
+    BeforeStateChange(StateChange::Light, index);
     state_.lights[index].light = *light;
     return S_OK;
 }
@@ -329,7 +329,7 @@ HRESULT DeviceBase::LightEnable(DWORD index, BOOL enable) {
     }
     auto it = state_.lights.find(index);
     if (it != state_.lights.end() && it->second.enabled == (enable != 0)) return S_OK;
-    BeforeStateChange();
+    BeforeStateChange(StateChange::Light, index);
     // Enabling a light never set gives the default light (white, pointing +z).
     LightSlot& slot = state_.lights[index];
     if (it == state_.lights.end()) {
@@ -351,7 +351,7 @@ HRESULT DeviceBase::GetLightEnable(DWORD index, BOOL* enable) {
 HRESULT DeviceBase::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
     return ChangeState(value, [state](DeviceState& s) -> DWORD& { return s.rs[state]; },
-                       [state](StateBlock& b) { b.rsMask.set(state); });
+                       [state](StateBlock& b) { b.rsMask.set(state); }, StateChange::Render, state);
 }
 
 HRESULT DeviceBase::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
@@ -370,7 +370,7 @@ HRESULT DeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 HRESULT DeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     if (stage >= D3DMAXTEXTURESTAGES) return D3DERR_INVALIDCALL;
     return ChangeState(texture, [stage](DeviceState& s) -> IDirect3DBaseTexture8*& { return s.textures[stage]; },
-                       [stage](StateBlock& b) { b.textureMask.set(stage); });
+                       [stage](StateBlock& b) { b.textureMask.set(stage); }, StateChange::Texture, stage);
 }
 
 HRESULT DeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
@@ -382,11 +382,13 @@ HRESULT DeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
 HRESULT DeviceBase::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= D3DMAXTEXTURESTAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
     return ChangeState(value, [stage, type](DeviceState& s) -> DWORD& { return s.tss[stage][type]; },
-                       [stage, type](StateBlock& b) { b.tssMask[stage].set(type); });
+                       [stage, type](StateBlock& b) { b.tssMask[stage].set(type); }, StateChange::TextureStage,
+                       type);
 }
 
 HRESULT DeviceBase::SetVertexShader(DWORD fvf) {
-    return ChangeState(fvf, [](DeviceState& s) -> DWORD& { return s.fvf; }, [](StateBlock& b) { b.fvf = true; });
+    return ChangeState(fvf, [](DeviceState& s) -> DWORD& { return s.fvf; }, [](StateBlock& b) { b.fvf = true; },
+                       StateChange::VertexShader);
 }
 
 HRESULT DeviceBase::GetVertexShader(DWORD* fvf) {
@@ -406,7 +408,7 @@ HRESULT DeviceBase::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer,
         return S_OK;
     }
     if (state_.stream == buffer && state_.streamStride == stride) return S_OK;
-    BeforeStateChange();
+    BeforeStateChange(StateChange::Stream, 0);
     state_.stream = buffer;
     state_.streamStride = stride;
     return S_OK;
@@ -428,7 +430,7 @@ HRESULT DeviceBase::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertex) {
         return S_OK;
     }
     if (state_.indices == buffer && state_.baseVertex == baseVertex) return S_OK;
-    BeforeStateChange();
+    BeforeStateChange(StateChange::Indices, 0);
     state_.indices = buffer;
     state_.baseVertex = baseVertex;
     return S_OK;
@@ -509,7 +511,7 @@ HRESULT DeviceBase::CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) {
 // ---- bookkeeping ----
 
 void DeviceBase::ForgetObject(const void* object) {
-    BeforeStateChange();
+    BeforeStateChange(StateChange::All, 0);
     for (auto& t : state_.textures)
         if (t == object) t = nullptr;
     if (state_.stream == object) state_.stream = nullptr;
@@ -520,7 +522,7 @@ void DeviceBase::ForgetObject(const void* object) {
 
 HRESULT DeviceBase::ResetState(const D3DPRESENT_PARAMETERS& params) {
     if (tracker_->defaultPoolObjects > 0) return D3DERR_INVALIDCALL;
-    BeforeStateChange();
+    BeforeStateChange(StateChange::All, 0);
     present_ = params;
     delete recording_;
     recording_ = nullptr;

@@ -13,6 +13,10 @@
 
 class DeviceBase;
 
+// Which part of the persistent state a change touches (with the state's
+// index where it has one), so a device redoes only what depends on it.
+enum class StateChange { Render, TextureStage, Texture, Transform, Viewport, Material, Light, VertexShader, Stream, Indices, All };
+
 // Shared between a device and the objects it made, so an object that
 // outlives its device neither touches it nor keeps it alive.
 struct DeviceTracker {
@@ -241,12 +245,13 @@ public:
 
     // Called by a dying object: drops it from the state and every block.
     virtual void ForgetObject(const void* object);
-    // Called before any object's memory is locked.
-    virtual void BeforeObjectLock() {}
+    // Called before any object's memory is locked (texture: a texture's).
+    virtual void BeforeObjectLock(bool texture) {}
 
 protected:
-    // Called before a state really changes (never for a redundant set).
-    virtual void BeforeStateChange() {}
+    // Called before a state really changes (never for a redundant set):
+    // its kind, and the render state, stage state, stage or transform.
+    virtual void BeforeStateChange(StateChange what, DWORD index) {}
     // Reset's shared part: refuses while default-pool objects live,
     // otherwise stores the parameters and returns every state to its start.
     HRESULT ResetState(const D3DPRESENT_PARAMETERS& params);
@@ -263,7 +268,7 @@ protected:
 private:
     // One state setter's shared path (recording, redundancy check, store).
     template <class T, class Slot, class Mark>
-    HRESULT ChangeState(const T& value, Slot slot, Mark mark);
+    HRESULT ChangeState(const T& value, Slot slot, Mark mark, StateChange what, DWORD index = 0);
 
     StateBlock* recording_ = nullptr;
     std::map<DWORD, std::unique_ptr<StateBlock>> blocks_;

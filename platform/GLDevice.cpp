@@ -2,6 +2,7 @@
 #include "platform/GLDevice.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstring>
@@ -39,6 +40,20 @@ D3DPRESENT_PARAMETERS CompletedPresentParams(D3DPRESENT_PARAMETERS p, NativeWind
     }
     if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = D3DFMT_X8R8G8B8;
     return p;
+}
+
+// The software rasteriser records every frame's commands in memory it takes
+// afresh and gives back when the frame is drawn, tens of megabytes a frame.
+// Keeping freed memory in the process (rather than handing it back to the
+// system and faulting it in again next frame) saves a third of the time of
+// a frame's draws. Set once, before the first device.
+void KeepFreedMemory() {
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)kept;
 }
 }  // namespace
 
@@ -85,6 +100,7 @@ GLDevice* GLDevice::CreateOffscreen(UINT width, UINT height, bool depthBuffer) {
 }
 
 bool GLDevice::InitGL(NativeWindow* window, const D3DPRESENT_PARAMETERS& params) {
+    KeepFreedMemory();
     if (!window || !window->MakeCurrent()) return false;
     window_ = window;
     g_currentDevice = this;
@@ -107,11 +123,16 @@ bool GLDevice::MakeFrameBuffer(UINT width, UINT height, bool depth) {
     FreeFrameBuffer();
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glGenRenderbuffers(1, &colorRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    const GLenum storage = GLTargetStorage(present_.BackBufferFormat);
-    glRenderbufferStorage(GL_RENDERBUFFER, storage, GLsizei(width), GLsizei(height));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    // Stored as the window stores its pixels (8 bits of blue, green, red
+    // and alpha), so Present copies a picture of the window's size as it
+    // is instead of drawing it. A format without alpha keeps alpha at 1.
+    glGenTextures(1, &colorTex_);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+    backBufferAlpha_ = GLTargetStorage(present_.BackBufferFormat) == GL_RGBA8;
     if (depth) {
         glGenRenderbuffers(1, &depthRb_);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
@@ -132,9 +153,10 @@ bool GLDevice::MakeFrameBuffer(UINT width, UINT height, bool depth) {
     targetWidth_ = width;
     targetHeight_ = height;
     glViewport(0, 0, GLsizei(width), GLsizei(height));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    stateDirty_ = true;
+    MarkAllDirty();
     return true;
 }
 
@@ -143,14 +165,16 @@ void GLDevice::FreeFrameBuffer() {
     SafeRelease(backBuffer_);
     SafeRelease(depthBuffer_);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
+    if (colorTex_) glDeleteTextures(1, &colorTex_);
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
-    fbo_ = colorRb_ = depthRb_ = 0;
+    fbo_ = colorTex_ = depthRb_ = 0;
 }
 
 GLDevice::~GLDevice() {
     if (window_ && window_->MakeCurrent()) {
         g_currentDevice = this;
+        EndSampleQuery();
+        for (unsigned query : endedQueries_) glDeleteQueries(1, &query);
         FreeFrameBuffer();
         for (auto& [key, p] : programs_) glDeleteProgram(p->name);
         if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -221,16 +245,22 @@ HRESULT GLDevice::Present(const RECT*, const RECT* dest, NativeWindow* window, c
     glDisable(GL_SCISSOR_TEST);
     // Our rows are stored top row first; the window's first row is its bottom.
     // A destination rectangle (window pixels, top-left origin) places the
-    // picture there; the rest of the window is cleared to black.
+    // picture there; the rest of the window is cleared to black. A picture
+    // shown at its own size is copied; another size is scaled.
+    RECT to;
+    to.right = w;
+    to.bottom = h;
     if (dest && dest->right > dest->left && dest->bottom > dest->top) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        to = *dest;
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBlitFramebuffer(0, 0, GLint(fbWidth_), GLint(fbHeight_), dest->left, h - dest->top, dest->right,
-                          h - dest->bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    } else {
-        glBlitFramebuffer(0, 0, GLint(fbWidth_), GLint(fbHeight_), 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
+    const UINT shownW = UINT(to.right - to.left), shownH = UINT(to.bottom - to.top);
+    const bool scaled = shownW != fbWidth_ || shownH != fbHeight_;
+    glBlitFramebuffer(0, 0, GLint(fbWidth_), GLint(fbHeight_), to.left, h - to.top, to.right, h - to.bottom,
+                      GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    if (scaled) presentPixels_ += uint64_t(shownW) * shownH;
     if (overlay_) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
@@ -238,8 +268,14 @@ HRESULT GLDevice::Present(const RECT*, const RECT* dest, NativeWindow* window, c
         InvalidateGLState();
     }
     target->SwapBuffers();
+    if (countSamples_) {
+        EndSampleQuery();
+        glGenQueries(1, &activeQuery_);
+        glBeginQuery(GL_SAMPLES_PASSED, activeQuery_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-    stateDirty_ = true;
+    MarkDirty(kDirtyAll);
+    current_ = nullptr;
     return S_OK;
 }
 
@@ -276,7 +312,7 @@ HRESULT GLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const D3DVIEWPORT8 vp{0, 0, w, h, 0.0f, 1.0f};
     DeviceBase::SetViewport(&vp);
-    stateDirty_ = true;
+    MarkDirty(kDirtyFixed);
     return S_OK;
 }
 
@@ -317,6 +353,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     if (flags & D3DCLEAR_TARGET) {
         float c[4];
         ColorToFloats(color, c);
+        if (!TargetHasAlpha()) c[3] = 1.0f;
         glClearColor(c[0], c[1], c[2], c[3]);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;
@@ -349,7 +386,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         }
     }
     glDisable(GL_SCISSOR_TEST);
-    stateDirty_ = true;
+    MarkDirty(kDirtyFixed);
     return S_OK;
 }
 
@@ -368,7 +405,7 @@ HRESULT GLDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
         t->Release();
         return D3DERR_INVALIDCALL;
     }
-    stateDirty_ = true;
+    MarkDirty(kDirtyTextures);
     *texture = t;
     return S_OK;
 }
@@ -414,7 +451,7 @@ void GLDevice::ForgetObject(const void* object) {
     Flush();
     DeviceBase::ForgetObject(object);
     layoutVbo_ = ~0u;
-    stateDirty_ = true;
+    MarkDirty(kDirtyAll);
 }
 
 // ---- draws ----
@@ -426,9 +463,15 @@ void GLDevice::Flush() {
     if (vb && PrepareDraw(state_.streamStride, vb->Name(), 0)) IssueDraw(D3DPT_TRIANGLELIST, pending_.first, pending_.vertices);
 }
 
+void GLDevice::CountDraw(D3DPRIMITIVETYPE type, UINT vertices) {
+    ++glDraws_;
+    if (type == D3DPT_TRIANGLELIST) triangles_ += vertices / 3;
+    else if ((type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN) && vertices >= 3) triangles_ += vertices - 2;
+}
+
 void GLDevice::IssueDraw(D3DPRIMITIVETYPE type, UINT first, UINT vertices) {
     glDrawArrays(PrimitiveMode(type), GLint(first), GLsizei(vertices));
-    ++glDraws_;
+    CountDraw(type, vertices);
 }
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) {
@@ -502,7 +545,7 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->Name());
     glDrawElementsBaseVertex(PrimitiveMode(type), GLsizei(n), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(size_t(startIndex) * isize), GLint(state_.baseVertex));
-    ++glDraws_;
+    CountDraw(type, n);
     return S_OK;
 }
 
@@ -526,7 +569,7 @@ HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STREAM_DRAW);
             glDrawElements(PrimitiveMode(type), GLsizei(n), GL_UNSIGNED_INT, nullptr);
-            ++glDraws_;
+            CountDraw(type, n);
         }
         layoutVbo_ = ~0u;
     }
@@ -539,7 +582,7 @@ void GLDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_); }
 
 void GLDevice::InvalidateGLState() {
     MakeCurrent();
-    stateDirty_ = true;
+    MarkDirty(kDirtyAll);
     current_ = nullptr;
     layoutVbo_ = ~0u;
     glBindVertexArray(vao_);
@@ -566,4 +609,38 @@ bool GLDevice::ReadRenderTarget(std::vector<uint32_t>* argb, UINT* width, UINT* 
     if (width) *width = targetWidth_;
     if (height) *height = targetHeight_;
     return glGetError() == GL_NO_ERROR;
+}
+
+// ---- counting ----
+
+void GLDevice::EndSampleQuery() {
+    if (!activeQuery_) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    endedQueries_.push_back(activeQuery_);
+    activeQuery_ = 0;
+}
+
+void GLDevice::SetSampleCounting(bool on) {
+    MakeCurrent();
+    Flush();
+    countSamples_ = on;
+    if (!on) {
+        EndSampleQuery();
+    } else if (!activeQuery_) {
+        glGenQueries(1, &activeQuery_);
+        glBeginQuery(GL_SAMPLES_PASSED, activeQuery_);
+    }
+}
+
+uint64_t GLDevice::CountedSamples() {
+    MakeCurrent();
+    Flush();
+    for (unsigned query : endedQueries_) {
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
+        samples_ += n;
+        glDeleteQueries(1, &query);
+    }
+    endedQueries_.clear();
+    return samples_;
 }

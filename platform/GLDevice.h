@@ -43,8 +43,18 @@ public:
     void Finish();
     // Makes TestCooperativeLevel report a lost device until the next Reset.
     void SimulateDeviceLoss() { lost_ = true; }
-    // OpenGL draw calls and programs built so far.
+    // OpenGL draw calls, triangles drawn and programs built so far.
     uint64_t GLDrawCount() const { return glDraws_; }
+    uint64_t TriangleCount() const { return triangles_; }
+    // Counts the samples that pass the depth test in every draw from now on
+    // (one GL_SAMPLES_PASSED query a frame, each ended by Present); off
+    // stops counting. Blits are not counted by the GL.
+    void SetSampleCounting(bool on);
+    // The samples counted so far (waits for the GL to finish them).
+    uint64_t CountedSamples();
+    // Window pixels that Present's scaling pass shaded so far (a picture
+    // copied as it is shades none).
+    uint64_t PresentPassPixels() const { return presentPixels_; }
     size_t ProgramCount() const { return programs_.size(); }
     NativeWindow* Window() const { return window_; }
 
@@ -81,22 +91,34 @@ public:
                                    UINT stride) override;
 
     void ForgetObject(const void* object) override;
-    void BeforeObjectLock() override {
+    // Waiting draws go out first; a texture's upload rebinds a texture unit.
+    void BeforeObjectLock(bool texture) override {
         MakeCurrent();
         Flush();
-        stateDirty_ = true;  // uploads rebind GL objects
+        if (texture) MarkDirty(kDirtyTextures);
     }
+
+    // Uniform groups: each has a version that moves on when its state
+    // changes, and every program remembers the versions it was given.
+    enum UniformGroup : int { kTransforms, kViewportUniform, kLights, kMaterial, kMisc, kUniformGroups };
 
 private:
     struct Program;
+    // GL state of the context to set again before the next draw.
+    enum : uint32_t { kDirtyProgram = 1, kDirtyFixed = 2, kDirtyTextures = 4, kDirtyAll = 7 };
     GLDevice() = default;
     bool InitGL(NativeWindow* window, const D3DPRESENT_PARAMETERS& params);
     bool MakeFrameBuffer(UINT width, UINT height, bool depth);
     void FreeFrameBuffer();
-    void BeforeStateChange() override {
-        MakeCurrent();
-        Flush();
-        stateDirty_ = true;
+    void BeforeStateChange(StateChange what, DWORD index) override;
+    // Marks context state stale (and bound textures unknown with it).
+    void MarkDirty(uint32_t bits);
+    // Moves the versions of the groups (bits 1 << group) on.
+    void BumpUniforms(uint32_t groups);
+    // Everything stale: context state and every uniform group.
+    void MarkAllDirty() {
+        MarkDirty(kDirtyAll);
+        BumpUniforms((1u << kUniformGroups) - 1);
     }
     void Flush();
     // Makes this device's GL context current when another device's is.
@@ -106,10 +128,15 @@ private:
     bool PrepareDraw(UINT stride, unsigned vbo, size_t offset);
     PipelineKey BuildKey() const;
     Program* ProgramFor(const PipelineKey& key);
+    // The uniform groups whose versions the program has not had yet.
     void UploadUniforms(Program& p);
-    void UploadLights(Program& p, const D3DMATRIX& view);
+    void UploadTransforms(Program& p);
+    void UploadViewport(Program& p);
+    void UploadLights(Program& p);
+    void UploadMaterial(Program& p);
+    void UploadMisc(Program& p);
     void ApplyFixedState();
-    void BindTextures(const PipelineKey& key, Program& p);
+    void BindTextures();
     void SetVertexLayout(unsigned vbo, DWORD fvf, UINT stride, size_t offset);
     void BindTarget();
     void IssueDraw(D3DPRIMITIVETYPE type, UINT first, UINT vertices);
@@ -120,7 +147,10 @@ private:
     bool lost_ = false, inScene_ = false;
     BOOL cursorShown_ = 0;
 
-    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+    bool backBufferAlpha_ = false;  // the back buffer's format stores alpha
+    // Whether the current target keeps the alpha drawn into it.
+    bool TargetHasAlpha() const { return renderTarget_ != backBuffer_ || backBufferAlpha_; }
     UINT fbWidth_ = 0, fbHeight_ = 0;
     MemorySurface* backBuffer_ = nullptr;
     MemorySurface* depthBuffer_ = nullptr;
@@ -132,7 +162,9 @@ private:
     unsigned vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     std::unordered_map<PipelineKey, std::unique_ptr<Program>, PipelineKeyHash> programs_;
     Program* current_ = nullptr;
-    bool stateDirty_ = true;
+    uint32_t dirty_ = kDirtyAll;
+    uint32_t groupVersion_[kUniformGroups] = {1, 1, 1, 1, 1};
+    unsigned boundTexture_[D3DMAXDRAWSTAGES] = {~0u, ~0u, ~0u};  // GL names per unit; ~0u: unknown
     // Last vertex layout given to GL.
     unsigned layoutVbo_ = ~0u;
     DWORD layoutFvf_ = ~0u;
@@ -145,6 +177,12 @@ private:
         IDirect3DVertexBuffer8* buffer = nullptr;
         UINT first = 0, vertices = 0;
     } pending_;
-    uint64_t glDraws_ = 0;
+    uint64_t glDraws_ = 0, triangles_ = 0, presentPixels_ = 0;
+    void CountDraw(D3DPRIMITIVETYPE type, UINT vertices);
+    void EndSampleQuery();
+    bool countSamples_ = false;
+    unsigned activeQuery_ = 0;
+    std::vector<unsigned> endedQueries_;
+    uint64_t samples_ = 0;
     std::function<void(int, int)> overlay_;
 };

@@ -177,6 +177,7 @@ GLDevice::Program* GLDevice::ProgramFor(const PipelineKey& key) {
         p->tex[s] = loc(name.c_str());
         if (p->tex[s] >= 0) glUniform1i(p->tex[s], s);
     }
+    p->stageCount = key.stageCount;
     Program* raw = p.get();
     programs_.emplace(key, std::move(p));
     return raw;
@@ -202,7 +203,8 @@ void Store(float out[4], const D3DCOLORVALUE& c) {
 }  // namespace
 
 // The enabled lights (at most kMaxLights, in index order) in view space.
-void GLDevice::UploadLights(Program& p, const D3DMATRIX& view) {
+void GLDevice::UploadLights(Program& p) {
+    const D3DMATRIX& view = state_.transforms[D3DTS_VIEW];
     float pos[kMaxLights][4] = {}, dif[kMaxLights][4], spe[kMaxLights][4], amb[kMaxLights][4], att[kMaxLights][4],
           dir[kMaxLights][4] = {}, cone[kMaxLights][4] = {};
     int count = 0;
@@ -246,14 +248,23 @@ void GLDevice::UploadLights(Program& p, const D3DMATRIX& view) {
     glUniform4fv(p.lightSpotCone, count, &cone[0][0]);
 }
 
-void GLDevice::UploadUniforms(Program& p) {
-    const DWORD* rs = state_.rs;
-    const D3DMATRIX& view = state_.transforms[D3DTS_VIEW];
-    const D3DMATRIX wv = Multiply(state_.transforms[D3DTS_WORLD], view);
+void GLDevice::UploadTransforms(Program& p) {
+    const D3DMATRIX wv = Multiply(state_.transforms[D3DTS_WORLD], state_.transforms[D3DTS_VIEW]);
     glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
     glUniformMatrix4fv(p.proj, 1, GL_FALSE, &state_.transforms[D3DTS_PROJECTION].m[0][0]);
+    if (p.normalMat < 0) return;
+    float nm[9];
+    NormalMatrix(wv, nm);
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+}
+
+void GLDevice::UploadViewport(Program& p) {
     const D3DVIEWPORT8& vp = state_.viewport;
     glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1), float(vp.Height ? vp.Height : 1));
+}
+
+void GLDevice::UploadMisc(Program& p) {
+    const DWORD* rs = state_.rs;
     float c[4];
     ColorToFloats(rs[D3DRS_TEXTUREFACTOR], c);
     glUniform4fv(p.tfactor, 1, c);
@@ -261,17 +272,17 @@ void GLDevice::UploadUniforms(Program& p) {
     glUniform4fv(p.fogColor, 1, c);
     glUniform3f(p.fog, DwordToFloat(rs[D3DRS_FOGSTART]), DwordToFloat(rs[D3DRS_FOGEND]), DwordToFloat(rs[D3DRS_FOGDENSITY]));
     glUniform1f(p.alphaRef, float(rs[D3DRS_ALPHAREF] & 0xFF));
-    if (p.lightCount < 0) return;
-    float nm[9];
-    NormalMatrix(wv, nm);
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
-    UploadLights(p, view);
+}
+
+void GLDevice::UploadMaterial(Program& p) {
+    const DWORD* rs = state_.rs;
     const D3DMATERIAL8& m = state_.material;
     glUniform4f(p.matDiffuse, m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a);
     glUniform4f(p.matAmbient, m.Ambient.r, m.Ambient.g, m.Ambient.b, m.Ambient.a);
     glUniform4f(p.matSpecular, m.Specular.r, m.Specular.g, m.Specular.b, m.Specular.a);
     glUniform4f(p.matEmissive, m.Emissive.r, m.Emissive.g, m.Emissive.b, m.Emissive.a);
     glUniform1f(p.matPower, m.Power);
+    float c[4];
     ColorToFloats(rs[D3DRS_AMBIENT], c);
     glUniform4fv(p.globalAmbient, 1, c);
     // A colour source the vertex does not carry falls back to the material.
@@ -285,6 +296,22 @@ void GLDevice::UploadUniforms(Program& p) {
                 source(rs[D3DRS_SPECULARMATERIALSOURCE]), source(rs[D3DRS_EMISSIVEMATERIALSOURCE]));
     glUniform1i(p.localViewer, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
     glUniform1i(p.normalize, rs[D3DRS_NORMALIZENORMALS] ? 1 : 0);
+}
+
+void GLDevice::UploadUniforms(Program& p) {
+    // Lights and material only exist in lit programs.
+    const bool lit = p.lightCount >= 0;
+    for (int g = 0; g < kUniformGroups; ++g) {
+        if (p.uploaded[g] == groupVersion_[g]) continue;
+        p.uploaded[g] = groupVersion_[g];
+        switch (g) {
+            case kTransforms: UploadTransforms(p); break;
+            case kViewportUniform: if (p.viewport >= 0) UploadViewport(p); break;
+            case kLights: if (lit) UploadLights(p); break;
+            case kMaterial: if (lit) UploadMaterial(p); break;
+            default: UploadMisc(p); break;
+        }
+    }
 }
 
 void GLDevice::ApplyFixedState() {
@@ -318,21 +345,31 @@ void GLDevice::ApplyFixedState() {
     const DWORD fill = rs[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_WIREFRAME ? GL_LINE : fill == D3DFILL_POINT ? GL_POINT : GL_FILL);
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, ((mask >> 3) & 1) && TargetHasAlpha());
 }
 
-void GLDevice::BindTextures(const PipelineKey& key, Program& p) {
-    for (DWORD s = 0; s < key.stageCount; ++s) {
+// The textures of the stages the program reads, each bound to its unit
+// with its stage's sampler settings; units already holding the texture
+// are left alone.
+void GLDevice::BindTextures() {
+    bool switched = false;
+    for (DWORD s = 0; s < current_->stageCount; ++s) {
         auto* tex = dynamic_cast<GLTexture*>(state_.textures[s]);
-        glActiveTexture(GL_TEXTURE0 + s);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex->Name() : 0);
-        if (!tex) continue;
+        const unsigned name = tex ? tex->Name() : 0;
         const DWORD* t = state_.tss[s];
-        tex->ApplySampler(GLTexture::Sampler{t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV], t[D3DTSS_MAGFILTER],
-                                             t[D3DTSS_MINFILTER], t[D3DTSS_MIPFILTER], t[D3DTSS_MIPMAPLODBIAS],
-                                             t[D3DTSS_BORDERCOLOR]});
+        const GLTexture::Sampler sampler{t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV], t[D3DTSS_MAGFILTER],
+                                         t[D3DTSS_MINFILTER], t[D3DTSS_MIPFILTER], t[D3DTSS_MIPMAPLODBIAS],
+                                         t[D3DTSS_BORDERCOLOR]};
+        const bool bind = boundTexture_[s] != name, resample = tex && !tex->HasSampler(sampler);
+        if (!bind && !resample) continue;
+        glActiveTexture(GL_TEXTURE0 + s);
+        switched = true;
+        if (bind) glBindTexture(GL_TEXTURE_2D, name);
+        boundTexture_[s] = name;
+        if (resample) tex->ApplySampler(sampler);
     }
-    glActiveTexture(GL_TEXTURE0);
+    // Uploads bind on unit 0.
+    if (switched) glActiveTexture(GL_TEXTURE0);
 }
 
 void GLDevice::SetVertexLayout(unsigned vbo, DWORD fvf, UINT stride, size_t offset) {
@@ -363,19 +400,101 @@ bool GLDevice::PrepareDraw(UINT stride, unsigned vbo, size_t offset) {
     const DWORD pos = state_.fvf & D3DFVF_POSITION_MASK;
     if (pos != D3DFVF_XYZ && pos != D3DFVF_XYZRHW) return false;
     if (FvfVertexSize(state_.fvf) > stride) return false;
-    BindTarget();
-    if (stateDirty_ || !current_) {
-        const PipelineKey key = BuildKey();
-        Program* p = ProgramFor(key);
+    if ((dirty_ & kDirtyProgram) || !current_) {
+        Program* p = ProgramFor(BuildKey());
         if (!p) return false;
-        glUseProgram(p->name);
-        current_ = p;
-        UploadUniforms(*p);
-        ApplyFixedState();
-        BindTextures(key, *p);
-        stateDirty_ = false;
+        if (p != current_) {
+            glUseProgram(p->name);
+            current_ = p;
+            dirty_ |= kDirtyTextures;  // it may read other stages
+        }
     }
+    UploadUniforms(*current_);
+    // The target's binding only moves with the fixed state.
+    if (dirty_ & kDirtyFixed) {
+        BindTarget();
+        ApplyFixedState();
+    }
+    if (dirty_ & kDirtyTextures) BindTextures();
+    dirty_ = 0;
     SetVertexLayout(vbo, state_.fvf, stride, offset);
     return true;
 }
 
+// ---- what a state change makes stale ----
+
+namespace {
+constexpr uint32_t Group(int g) { return 1u << g; }
+
+// What a render state feeds: the program's code, a uniform group or the
+// GL's own state. A state the device does not read marks everything.
+void RenderStateEffect(DWORD state, uint32_t* dirty, uint32_t* groups, uint32_t program, uint32_t fixed) {
+    switch (state) {
+        case D3DRS_LIGHTING: case D3DRS_SPECULARENABLE: case D3DRS_FOGENABLE: case D3DRS_FOGTABLEMODE:
+        case D3DRS_FOGVERTEXMODE: case D3DRS_ALPHATESTENABLE: case D3DRS_ALPHAFUNC: case D3DRS_SHADEMODE:
+            *dirty = program;
+            return;
+        case D3DRS_AMBIENT: case D3DRS_COLORVERTEX: case D3DRS_DIFFUSEMATERIALSOURCE:
+        case D3DRS_AMBIENTMATERIALSOURCE: case D3DRS_SPECULARMATERIALSOURCE: case D3DRS_EMISSIVEMATERIALSOURCE:
+        case D3DRS_LOCALVIEWER: case D3DRS_NORMALIZENORMALS:
+            *groups = Group(GLDevice::kMaterial);
+            return;
+        case D3DRS_TEXTUREFACTOR: case D3DRS_FOGCOLOR: case D3DRS_FOGSTART: case D3DRS_FOGEND: case D3DRS_FOGDENSITY:
+        case D3DRS_ALPHAREF:
+            *groups = Group(GLDevice::kMisc);
+            return;
+        case D3DRS_ZENABLE: case D3DRS_ZFUNC: case D3DRS_ZWRITEENABLE: case D3DRS_ALPHABLENDENABLE:
+        case D3DRS_SRCBLEND: case D3DRS_DESTBLEND: case D3DRS_CULLMODE: case D3DRS_FILLMODE:
+        case D3DRS_COLORWRITEENABLE:
+            *dirty = fixed;
+            return;
+        default:
+            *dirty = program | fixed;
+            *groups = ~0u;
+            return;
+    }
+}
+}  // namespace
+
+void GLDevice::BeforeStateChange(StateChange what, DWORD index) {
+    MakeCurrent();
+    Flush();
+    uint32_t dirty = 0, groups = 0;
+    switch (what) {
+        case StateChange::Render: RenderStateEffect(index, &dirty, &groups, kDirtyProgram, kDirtyFixed); break;
+        case StateChange::TextureStage:
+        case StateChange::Texture: dirty = kDirtyProgram | kDirtyTextures; break;
+        case StateChange::Transform:
+            groups = index == D3DTS_VIEW ? Group(kTransforms) | Group(kLights) : Group(kTransforms);
+            break;
+        case StateChange::Viewport:
+            dirty = kDirtyFixed;
+            groups = Group(kViewportUniform);
+            break;
+        case StateChange::Material: groups = Group(kMaterial); break;
+        case StateChange::Light: groups = Group(kLights); break;
+        case StateChange::VertexShader:
+            dirty = kDirtyProgram;
+            groups = Group(kMaterial);
+            break;
+        case StateChange::Stream:
+        case StateChange::Indices: break;
+        case StateChange::All:
+            dirty = kDirtyAll;
+            groups = ~0u;
+            break;
+    }
+    dirty_ |= dirty;
+    BumpUniforms(groups);
+}
+
+void GLDevice::MarkDirty(uint32_t bits) {
+    dirty_ |= bits;
+    if (bits & kDirtyTextures)
+        for (unsigned& name : boundTexture_) name = ~0u;
+}
+
+void GLDevice::BumpUniforms(uint32_t groups) {
+    for (int g = 0; g < kUniformGroups; ++g)
+        if (groups & Group(g)) ++groupVersion_[g];
+}

@@ -15,6 +15,8 @@ struct GLDevice::Program {
     GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1,
           globalAmbient = -1, matSource = -1, localViewer = -1, normalize = -1;
     GLint tex[D3DMAXDRAWSTAGES] = {-1, -1, -1};
+    uint8_t stageCount = 0;
+    uint32_t uploaded[kUniformGroups] = {};  // group versions given so far (0: none)
 };
 
 // ARGB to float channels r, g, b, a in 0..1.

@@ -151,7 +151,12 @@ void GLTexture::Upload(UINT level) {
 }
 
 void GLTexture::OnLevelUnlocked(UINT level) {
-    if (Device()) Upload(level);
+    if (!Device()) return;
+    // The device keeps track of what each unit holds: the upload leaves it.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    Upload(level);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 
 unsigned GLTexture::FrameBuffer() {

@@ -45,7 +45,10 @@ public:
                    mip == o.mip && bias == o.bias && border == o.border;
         }
     };
+    // Gives GL the settings (the texture bound on the active unit); the
+    // same settings as last time are not given again.
     void ApplySampler(const Sampler& s);
+    bool HasSampler(const Sampler& s) const { return samplerSet_ && s == sampler_; }
 
 private:
     void OnLevelUnlocked(UINT level) override;

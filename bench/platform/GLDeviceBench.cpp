@@ -186,6 +186,119 @@ void BM_DynamicBufferFrame(benchmark::State& state) {
     vb->Release();
 }
 
+// The device's cost a draw, without pixels (every triangle lies behind the
+// camera): 4096 two-triangle draws from the terrain buffer, each with its
+// own pair of textures (as the terrain draws blocks), and 200 draws that
+// each refill a small buffer and move the world transform (as MD2 models
+// draw).
+void BM_TextureChangeDraws(benchmark::State& state) {
+    Terrain& t = SharedTerrain();
+    if (!t.device) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    D3DXMATRIX behind;
+    behind._11 = behind._22 = behind._33 = behind._44 = 1;
+    behind._43 = -1000;
+    t.device->SetTransform(D3DTS_WORLD, &behind);
+    for (auto _ : state) {
+        t.device->BeginScene();
+        for (UINT b = 0; b < 4096; ++b) {
+            t.device->SetTexture(0, t.textures[b % kTextures]);
+            t.device->SetTexture(1, b % 2 ? t.overlay : t.textures[(b + 1) % kTextures]);
+            t.device->DrawPrimitive(D3DPT_TRIANGLELIST, b * 6, 2);
+        }
+        t.device->EndScene();
+        t.device->Finish();
+    }
+    D3DXMATRIX identity;
+    identity._11 = identity._22 = identity._33 = identity._44 = 1;
+    t.device->SetTransform(D3DTS_WORLD, &identity);
+}
+
+void BM_RefilledBufferDraws(benchmark::State& state) {
+    Terrain& t = SharedTerrain();
+    if (!t.device) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    GLDevice* d = t.device;
+    constexpr UINT kVertices = 504;
+    struct V {
+        float x, y, z, u, v;
+    };
+    IDirect3DVertexBuffer8* vb = nullptr;
+    d->CreateVertexBuffer(100000, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_SYSTEMMEM, &vb);
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DLIGHT8 light;
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{1, 1, 1, 1};
+    light.Direction = D3DVECTOR(0.3f, -1, 0.2f);
+    d->SetLight(0, &light);
+    d->LightEnable(0, TRUE);
+    d->SetTexture(1, nullptr);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    for (auto _ : state) {
+        d->BeginScene();
+        for (int draw = 0; draw < 200; ++draw) {
+            BYTE* data = nullptr;
+            vb->Lock(0, kVertices * sizeof(V), &data, 0);
+            auto* p = reinterpret_cast<V*>(data);
+            for (UINT i = 0; i < kVertices; ++i) p[i] = V{float(i % 7), float(i % 5), float(i % 3), 0, 0};
+            vb->Unlock();
+            D3DXMATRIX world;
+            world._11 = world._22 = world._33 = world._44 = 1;
+            world._41 = float(draw);
+            world._43 = -1000;
+            d->SetTransform(D3DTS_WORLD, &world);
+            d->SetVertexShader(D3DFVF_XYZ | D3DFVF_TEX1);
+            d->SetStreamSource(0, vb, sizeof(V));
+            d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, kVertices / 3);
+        }
+        d->EndScene();
+        d->Finish();
+    }
+    d->SetStreamSource(0, t.vb, sizeof(TerrainVertex));
+    d->SetVertexShader(0x252);
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->LightEnable(0, FALSE);
+    D3DXMATRIX identity;
+    identity._11 = identity._22 = identity._33 = identity._44 = 1;
+    d->SetTransform(D3DTS_WORLD, &identity);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDTEXTUREALPHA);
+    vb->Release();
+}
+
+// Present of an 800 x 600 back buffer: to a window of the same size (the
+// picture copied as it is) and letterboxed into a smaller rectangle (scaled).
+void PresentFrames(benchmark::State& state, const RECT* dest) {
+    GLDevice* d = GLDevice::CreateOffscreen(800, 600);
+    if (!d) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    for (auto _ : state) {
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0);
+        d->Present(nullptr, dest, nullptr, nullptr);
+    }
+    d->Release();
+}
+
+void BM_PresentSameSize(benchmark::State& state) { PresentFrames(state, nullptr); }
+
+void BM_PresentLetterboxed(benchmark::State& state) {
+    RECT dest;
+    dest.left = 100;
+    dest.top = 75;
+    dest.right = 700;
+    dest.bottom = 525;
+    PresentFrames(state, &dest);
+}
+
+BENCHMARK(BM_TextureChangeDraws)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RefilledBufferDraws)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PresentSameSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PresentLetterboxed)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TerrainFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TerrainFrameIdeal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DynamicBufferFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/AppInfo.h"
 #include "core/CThingList.h"
 #include "core/EngineGlobals.h"
 #include "core/EngineStatics.h"
 #include "core/InputStatics.h"
+#include "core/Log.h"
 #include "game/MainCallbacks.h"
 #include "platform/MessageBoxSink.h"
 #include "tests/support/FrameTestRig.h"
@@ -189,6 +191,34 @@ TEST_F(CMyD3DApplicationTest, OneFrameAddsAtMostAQuarterSecondHoweverLongItTook)
   EXPECT_LE(g_engine.tickCount, 250);
   EXPECT_GE(g_engine.tickCount, 249);
   EXPECT_LT(g_engine.timeAccumulator, 2 * CMyD3DApplication::kLogicStep);  // the surplus is gone
+}
+
+// With -DEBUG, the mean time of every ten seconds of frames goes to
+// "debug.txt"; without it nothing is logged.
+TEST_F(CMyD3DApplicationTest, DebugModeLogsTheMeanFrameTimeEveryTenSeconds) {
+  const std::string line = "Mean frame time 16.00 ms over 625 frames.";
+  for (const bool debug : {true, false}) {
+    SCOPED_TRACE(debug ? "-DEBUG" : "no -DEBUG");
+    const bool savedDebug = g_appInfo.debugMode;
+    g_appInfo.debugMode = debug;
+    SetLogFolder(folder.Path().c_str());
+    g_engine.engineRunning = true;
+    LogCapture log;
+    CMyD3DApplication fresh;
+    fresh.FrameTimes().Allocate();
+    for (int frame = 0; frame < 624; ++frame) {
+      fresh.SetElapsedTimeForTesting(0.016f);
+      fresh.FrameMove();
+    }
+    EXPECT_EQ(log.CountContaining("Mean frame time"), 0) << "not yet ten seconds";
+    fresh.SetElapsedTimeForTesting(0.016f);
+    fresh.FrameMove();
+    EXPECT_EQ(log.HasMessage(line), debug);
+    if (debug) EXPECT_NE(folder.Read("debug.txt").find(line), std::string::npos);
+    fresh.FrameTimes().Free();
+    SetLogFolder(nullptr);
+    g_appInfo.debugMode = savedDebug;
+  }
 }
 
 TEST_F(CMyD3DApplicationTest, AClockThatJumpsTenMinutesReplaysNoMoreThanTheCap) {
