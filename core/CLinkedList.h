@@ -7,9 +7,9 @@ class CThing;
 struct ThingListNode {
     ThingListNode* next = nullptr;
     CThing* thing = nullptr;
-    // Copies kept by the scene list so its walks need not touch the things:
-    // the thing's sort level when it was put in place, and whether it waits
-    // for a resort.
+    // Kept by the scene list so its walks need not touch the things: the
+    // thing's id, its sort level, and whether it waits for a resort.
+    int id = 0;
     int level = 0;
     bool waiting = false;
 };
