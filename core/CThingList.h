@@ -125,6 +125,7 @@ private:
     // keys (level above inverted position) in the order they go back.
     std::vector<ThingListNode*> m_lifted;
     std::vector<uint64_t> m_order, m_orderScratch;
+    std::vector<uint32_t> m_orderCounts;
     PassCursor* m_cursors = nullptr;
     std::vector<ThingListNode*> m_byId;  // the nodes of the things in the list, by id
 };

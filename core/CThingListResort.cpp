@@ -3,7 +3,7 @@
 #include "core/CThingList.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -11,23 +11,37 @@ namespace {
 
 constexpr std::size_t kRadixMinimum = 64;  // fewer keys go through std::sort
 
-// Sorts the keys by their upper 32 bits, keeping the order of keys whose
-// upper halves are equal: a radix sort by bytes, in time linear in the keys,
-// that skips the bytes every key shares.
-void SortByUpperHalf(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
-    std::array<std::array<uint32_t, 256>, 4> counts{};
-    for (const uint64_t key : keys)
-        for (int b = 0; b < 4; ++b) ++counts[b][(key >> (32 + 8 * b)) & 0xFF];
+// One stable counting pass over the keys by their digit, ((upper half -
+// low) >> shift) & mask, into scratch, which then holds them.
+void CountingPass(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, std::vector<uint32_t>& start,
+                  uint32_t low, int shift, uint32_t mask) {
+    const auto digit = [&](uint64_t key) { return ((static_cast<uint32_t>(key >> 32) - low) >> shift) & mask; };
+    start.assign(static_cast<std::size_t>(mask) + 1, 0);
+    for (const uint64_t key : keys) ++start[digit(key)];
+    uint32_t sum = 0;
+    for (uint32_t& n : start) sum += std::exchange(n, sum);
     scratch.resize(keys.size());
-    for (int b = 0; b < 4; ++b) {
-        const int shift = 32 + 8 * b;
-        std::array<uint32_t, 256>& start = counts[b];
-        if (start[(keys[0] >> shift) & 0xFF] == keys.size()) continue;
-        uint32_t sum = 0;
-        for (uint32_t& n : start) sum += std::exchange(n, sum);
-        for (const uint64_t key : keys) scratch[start[(key >> shift) & 0xFF]++] = key;
-        keys.swap(scratch);
+    for (const uint64_t key : keys) scratch[start[digit(key)]++] = key;
+    keys.swap(scratch);
+}
+
+// Sorts the keys by their upper 32 bits, keeping the order of keys whose
+// upper halves are equal, in time linear in the keys: one counting pass
+// when their range needs fewer buckets than four per key, else a radix sort
+// by the bytes of their range.
+void SortByUpperHalf(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, std::vector<uint32_t>& counts) {
+    uint32_t low = UINT32_MAX, high = 0;
+    for (const uint64_t key : keys) {
+        low = std::min(low, static_cast<uint32_t>(key >> 32));
+        high = std::max(high, static_cast<uint32_t>(key >> 32));
     }
+    const uint32_t span = high - low;
+    if (span == 0) return;
+    uint32_t mask = span;  // all ones from the span's top bit down
+    for (int bit = 1; bit < 32; bit *= 2) mask |= mask >> bit;
+    if (mask < 65536 && mask < 4 * keys.size()) return CountingPass(keys, scratch, counts, low, 0, mask);
+    for (int shift = 0; shift < 32 && (span >> shift) != 0; shift += 8)
+        CountingPass(keys, scratch, counts, low, shift, 0xFF);
 }
 
 }  // namespace
@@ -80,7 +94,7 @@ void CThingList::OrderLifted() {
         m_order.push_back(level << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(i)));
     }
     if (m_order.size() < kRadixMinimum) std::sort(m_order.begin(), m_order.end());
-    else SortByUpperHalf(m_order, m_orderScratch);
+    else SortByUpperHalf(m_order, m_orderScratch, m_orderCounts);
 }
 
 // Hands every node to emit in the new order: the rest in their order, each
