@@ -111,15 +111,11 @@ void CThingList::Advance(PassCursor& cursor) const {
     }
 }
 
-// Each call starts loading the next thing first: the walk goes from node to
-// thing to its virtual table, which the processor cannot look ahead through,
-// and the things lie apart in memory.
 template <class Call>
 void CThingList::ForEach(Call call) {
     PassCursor cursor;
     PassScope scope(*this, cursor);
     while (cursor.current != nullptr) {
-        if (const ThingListNode* next = cursor.current->next) __builtin_prefetch(next->thing);
         call(cursor.current->thing);
         Advance(cursor);
     }
