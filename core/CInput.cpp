@@ -7,6 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/CThingList.h"
+#include "core/EngineGlobals.h"
 #include "core/KeyBinding.h"
 #include "core/KeyNames.h"
 #include "core/Log.h"
@@ -199,6 +201,7 @@ void CInput::Update() {
         return;
     }
     ReadKeyboard();
+    DeliverTypedChars();
     for (VirtualKey& vk : m_virtualKeys) {
         vk.hit = 0;
     }
@@ -222,6 +225,17 @@ void CInput::ReadKeyboard() {
     for (int code = 0; code < kKeyStateSize; ++code) {
         ApplyEdge(m_keyFlags[code], (m_rawKeys[code] & kKeyDownBit) != 0);
     }
+}
+
+// Each character typed since the last tick goes to the text-input pictures
+// as the typed-character message, in the order typed.
+void CInput::DeliverTypedChars() {
+    char typed[64];
+    const size_t count = m_keyboard->TakeTypedChars(typed, sizeof typed);
+    if (count == 0 || g_engine.thingList == nullptr) return;
+    ThingMessage message;
+    message.number = kMsgTypedChar;
+    for (size_t i = 0; i < count; ++i) g_engine.thingList->BroadcastMessage(message, &typed[i], kThingPicInput);
 }
 
 void CInput::UpdateButtonEdges() {

@@ -78,7 +78,9 @@ public:
     void SetFocus(bool focus);
     bool HasFocus() const { return m_focus; }
 
-    // Once per logic tick: reads keyboard and mouse, runs the bindings.
+    // Once per logic tick: reads keyboard and mouse, hands the characters
+    // typed since the last tick to the text-input pictures (the typed-
+    // character message, type 11), runs the bindings.
     void Update();
     // Reads the mouse device: movement and (exclusive) buttons.
     void PollMouse();
@@ -133,6 +135,7 @@ private:
     static void OnWindowMessage(void* context, uint32_t message);
     void ClearWhileUnfocused();
     void ReadKeyboard();
+    void DeliverTypedChars();
     void UpdateButtonEdges();
     int FindFirstBinding(int virtualKey) const;
 

@@ -2,7 +2,6 @@
 // ray-pick rule shared by every thing that can be hit.
 #include "core/CThing.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "core/CThingList.h"
@@ -85,14 +84,8 @@ bool CThing::NeedsResort() const {
 
 bool CThing::IsPaused() const { return m_pauseLevel < g_engine.pauseLevel; }
 
-float RayPickQuery::SegmentLength() const {
-    if (start == nullptr || end == nullptr) return 0;
-    const D3DXVECTOR3 d = *end - *start;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
 bool RayPickQuery::OfferHit(CThing* thing, float distance, const D3DXVECTOR3& point) {
-    if (!(distance >= 0) || distance > SegmentLength()) return false;  // NaN refused too
+    if (!(distance >= 0)) return false;  // behind the start; NaN refused too
     if (nearestThing != nullptr && !(distance < nearestDistance)) return false;
     nearestDistance = distance;
     nearestThing = thing;

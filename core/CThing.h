@@ -58,13 +58,12 @@ struct RayPickQuery {
     CThing* nearestThing = nullptr;   // null before the first hit
     void* callerData = nullptr;       // the mouse pointer's screen position (2 floats)
 
-    // The length of the segment from start to end (0 when not given).
-    float SegmentLength() const;
-
-    // Offers a hit of the thing at the distance from the start. It counts
-    // only between start and end (0 <= distance <= segment length) and
-    // replaces the nearest entry when there is none yet or the distance is
-    // strictly smaller; at equal distance the thing met first stays.
+    // Offers a hit of the thing at the distance from the start. A hit behind
+    // the start (a negative distance) is refused; one past the end counts,
+    // so a large thing that the segment crosses is hit wherever its centre
+    // lies. It replaces the nearest entry when there is none yet or the
+    // distance is strictly smaller; at equal distance the thing met first
+    // stays.
     // Returns whether it became the nearest.
     bool OfferHit(CThing* thing, float distance, const D3DXVECTOR3& point);
 };

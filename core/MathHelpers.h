@@ -63,8 +63,8 @@ int FastDistance2D(int dx, int dz);
 float FastDistance3D(float x, float y, float z);
 
 // Broadcasts a ray pick (message 3) along start..end to the things of the
-// filter (-1 all) and returns the nearest thing hit between start and end,
-// or null. On a hit the distance goes to outDistance and the hit point to
+// filter (-1 all) and returns the nearest thing hit ahead of the start (the
+// things judge their own hits, which may lie past the end), or null. On a hit the distance goes to outDistance and the hit point to
 // outHitPoint (when given); without a hit nothing is written.
 CThing* PickThingAlongRay(CThingList* list, const D3DXVECTOR3* start, const D3DXVECTOR3* end, int typeFilter,
                           float* outDistance, int callerValue, D3DXVECTOR3* outHitPoint, void* callerData);

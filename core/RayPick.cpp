@@ -56,9 +56,8 @@ CThing* PickThingAlongRay(CThingList* list, const D3DXVECTOR3* start, const D3DX
     query.callerData = callerData;
     list->BroadcastMessage(message, &query, typeFilter);
 
-    // A receiver that wrote its hit without OfferHit still has to lie on the segment.
-    if (query.nearestThing == nullptr) return nullptr;
-    if (!(query.nearestDistance >= 0) || query.nearestDistance > length) return nullptr;
+    // A receiver that wrote its hit without OfferHit still has to lie ahead of the start.
+    if (query.nearestThing == nullptr || !(query.nearestDistance >= 0)) return nullptr;
     if (outDistance != nullptr) *outDistance = query.nearestDistance;
     if (outHitPoint != nullptr) *outHitPoint = message.vector;
     return query.nearestThing;

@@ -3,6 +3,8 @@
 // final clean-up are in CMyD3DApplicationSetup.cpp.
 #include "game/CMyD3DApplication.h"
 
+#include <algorithm>
+
 #include "core/AppErrorText.h"
 #include "core/AppInfo.h"
 #include "core/CInput.h"
@@ -11,6 +13,7 @@
 #include "core/EngineGlobals.h"
 #include "core/Log.h"
 #include "game/MainCallbacks.h"
+#include "sound/SoundManagerDX.h"
 #include "world/CCamera.h"
 
 CMyD3DApplication::CMyD3DApplication() {
@@ -92,7 +95,8 @@ int CMyD3DApplication::RunLogicTicks() {
     }
     g_thingList.ThinkAll();
     g_thingList.Resort();
-    // Sound-manager update when it is published (SoundManagerDX::Update). [sound]
+    // The sound manager frees finished sounds and applies the 3D settings.
+    if (g_engine.soundManager != nullptr) g_engine.soundManager->Update();
     RunMainUpdate();
   }
   return ticks;
@@ -102,10 +106,17 @@ HRESULT CMyD3DApplication::FrameMove() {
   if (!g_engine.engineRunning) {
     return S_OK;
   }
-  const float average = m_frameTimes.Push(GetElapsedTime(), g_engine.resetAverage);
+  // A frame counts at most a quarter second (25 ticks); the rest of a stall
+  // or a long-minimised window is dropped rather than replayed.
+  const float elapsed = std::min(GetElapsedTime(), kMaxFrameTime);
+  const bool emptied = g_engine.resetAverage;
+  const float average = m_frameTimes.Push(elapsed, emptied);
   g_engine.resetAverage = false;
-  g_engine.timeAccumulator += average;
+  // The fixed clock adds exactly one step (none when the ring was emptied,
+  // as the average is then 0) and keeps no remainder: one tick a frame.
+  g_engine.timeAccumulator += m_fixedClock == nullptr ? average : emptied ? 0.0f : kLogicStep;
   RunLogicTicks();
+  if (m_fixedClock != nullptr) g_engine.timeAccumulator = 0;
   return S_OK;
 }
 
@@ -114,16 +125,13 @@ HRESULT CMyD3DApplication::Render() {
   if (device == nullptr) {
     return S_OK;
   }
-  device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  // Black behind everything, so a scene without a sky shows no old frame.
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
   if (SUCCEEDED(device->BeginScene())) {
     g_thingList.RenderAll();
     device->EndScene();
   }
-  if (m_exitAfterFrames > 0 && ++m_framesDrawn == m_exitAfterFrames) {
-    LogMessage("Bounded run: closing after %d frames and %d ticks.", m_framesDrawn,
-               static_cast<int>(g_engine.tickCount));
-    PostMessage(WM_CLOSE);
-  }
+  AfterFrameDrawn();
   return S_OK;
 }
 

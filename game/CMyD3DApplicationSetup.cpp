@@ -13,17 +13,26 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "game/CMyD3DApplication.h"
+#include "game/GameScriptFunctions.h"
 #include "game/StartupMain.h"
+#include "interface/CConsole.h"
+#include "interface/CThingStats.h"
+#include "interface/CThingFont.h"
+#include "interface/InterfaceSound.h"
 #include "resources/CManager.h"
 #include "script/CScriptEngine.h"
 #include "scriptlib/EngineScriptFunctions.h"
 #include "scriptlib/KeyScriptHost.h"
+#include "scriptlib/NativeSupport.h"
+#include "sound/SoundManagerDX.h"
+#include "sound/SoundStatics.h"
 #include "world/CBuildingManager.h"
 #include "world/CCamera.h"
 #include "world/CEntItem.h"
 #include "world/CItemDatabase.h"
 #include "world/CTerrain.h"
 #include "world/CZone.h"
+#include "world/SoundLinks.h"
 #include "world/ZoneStatics.h"
 
 namespace {
@@ -60,7 +69,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
   // 4. The input manager: exclusive mouse, devices, published.
   if (CInput* input = GetStaticInput()) {
     input->SetExclusiveMouse(true);
-    input->Init(GetWindow() != nullptr ? GetWindow()->Native() : nullptr);
+    InitInputDevices(*input);
     // Alias key bindings run their scripts through the script engine.
     input->SetScriptHost(&GetScriptEngineKeyHost());
     g_engine.input = input;
@@ -75,12 +84,34 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
   g_engine.scriptEngine = new CScriptEngine();
   g_engine.scriptEngine->OpenZip("data\\resource.dat");
   // 7. The engine's script functions (AddEngineScriptFunctions), then the
-  //    game's (AddGameScriptFunctions). [game]
+  //    game's (AddGameScriptFunctions).
   AddEngineScriptFunctions();
-  // 8. The sound manager: SoundManagerDX::Init, published. [sound]
+  AddGameScriptFunctions();
+  // 8. The sound manager: SoundManagerDX::Init, published whatever it
+  //    answered (without sound the game runs silent); the camera places its
+  //    listener, entities sound their bounces and pictures and boxes their
+  //    clicks through it from here on.
+  if (vrn::SoundManagerDX* sound = GetStaticSoundManager()) {
+    sound->Init();
+    g_engine.soundManager = sound;
+    ConnectWorldSound(true);
+    ConnectInterfaceSound(true);
+  }
   // 9. The font system, added and published, with "Arial" 36 and "Arial" 24.
-  //    [interface]
-  // 10. The console, added (it publishes itself). [interface]
+  {
+    CThingFont* font = new CThingFont();
+    g_thingList.AddThing(font);
+    g_engine.font = font;
+    font->AddFont("Arial", "", 36);
+    font->AddFont("Arial", "", 24);
+    scriptlib::ProtectFromScripts(font->GetId());
+  }
+  // 10. The console, added (it publishes itself).
+  {
+    CConsole* console = new CConsole();
+    g_thingList.AddThing(console);
+    scriptlib::ProtectFromScripts(console->GetId());
+  }
   // 11. The camera, added and published, at (150, 1, 150) with yaw 0; zone
   //     objects files make item entities from here on.
   {
@@ -113,7 +144,13 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     g_engine.terrain = terrain;
     if (g_engine.zone != nullptr) g_engine.zone->NotifyTerrain();
   }
-  // 17. The statistics overlay, added, short frame-rate display. [interface]
+  // 17. The statistics overlay, added, short frame-rate display.
+  {
+    CThingStats* stats = new CThingStats();
+    g_thingList.AddThing(stats);
+    stats->SetFrameRateMode(true);
+    scriptlib::ProtectFromScripts(stats->GetId());
+  }
   // 18. Loading is over.
   m_loading = false;
   // 19. Every item category file "*.ent" in "data\" (LoadAll).
@@ -154,7 +191,8 @@ HRESULT CMyD3DApplication::FinalCleanup() {
   // 5. Every other thing, in list order (the resource manager deletes the
   //    resources).
   g_thingList.DeleteAll();
-  // 6. The sound manager: SoundManagerDX::Kill. [sound]
+  // 6. The sound manager: SoundManagerDX::Kill.
+  if (g_engine.soundManager != nullptr) g_engine.soundManager->Kill();
   // 7. The item database, deleted, its field cleared.
   delete g_engine.itemDatabase;
   g_engine.itemDatabase = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "core/AppInfo.h"
 #include "core/CSettings.h"
@@ -11,21 +12,13 @@
 #include "core/InputStatics.h"
 #include "core/PathServices.h"
 #include "game/CMyD3DApplication.h"
+#include "game/ProgramTestHooks.h"
+#include "platform/Clock.h"
+#include "platform/SdlDisplay.h"
 #include "platform/SdlMessageBox.h"
+#include "platform/ShutdownSignals.h"
+#include "sound/SoundStatics.h"
 #include "world/ZoneStatics.h"
-
-namespace {
-
-int FramesBeforeExit() {
-  const char* text = std::getenv("RULVAN_EXIT_AFTER_FRAMES");
-  if (text == nullptr) {
-    return 0;
-  }
-  const long frames = std::strtol(text, nullptr, 10);
-  return frames > 0 && frames < 100000000 ? static_cast<int>(frames) : 0;
-}
-
-}  // namespace
 
 void JoinArguments(int argc, char** argv, char* out, int outSize) {
   if (out == nullptr || outSize <= 0) {
@@ -48,7 +41,6 @@ namespace {
 
 // WinMain's steps 2 to 10 on the application object.
 int RunApplication(CMyD3DApplication& app, const char* commandLine) {
-  app.SetExitAfterFrames(FramesBeforeExit());
   // 2. The program's own folder.
   SetDirToExe();
   // 3. The settings (only the display record: no input manager yet).
@@ -66,6 +58,8 @@ int RunApplication(CMyD3DApplication& app, const char* commandLine) {
   if (FAILED(app.Create())) {
     return 1;
   }
+  // The fixed clock's first step: the first frame has its 10 ms.
+  app.StepFixedClock();
   // 8. No device cursor and no cursor clip in full screen.
   app.TurnOffFullscreenCursorOptions();
   // 9. The game starts in full screen (a failure is reported with exit).
@@ -78,14 +72,32 @@ int RunApplication(CMyD3DApplication& app, const char* commandLine) {
 }  // namespace
 
 int RunGame(const char* commandLine) {
+  InstallShutdownSignals();
   SetMessageBoxSink(&GetSdlMessageBoxSink());
+  // Without a display the game would run unseen: say so and stop.
+  if (!SdlDisplayAvailable()) {
+    MessageBoxRequest request;
+    request.caption = g_appInfo.windowTitle;
+    request.text = kNoDisplayText;
+    request.icon = MessageBoxIcon::Error;
+    ShowMessageBox(request);
+    SetMessageBoxSink(nullptr);
+    return 1;
+  }
+  // The test switches; a fixed clock drives every timer of the run.
+  const ProgramTestHooks hooks = ReadProgramTestHooks();
+  platform::ManualClock fixedClock;
+  std::optional<platform::ScopedClockOverride> useFixedClock;
+  if (hooks.fixedClock) useFixedClock.emplace(fixedClock);
   ProvideInputStatics();
   ProvideZoneStatic();
+  ProvideSoundStatic();
   StartEngineStatics();
   int status = 0;
   {
     // 1. The application object, for the whole run.
     CMyD3DApplication app;
+    app.UseTestHooks(hooks, &fixedClock);
     status = RunApplication(app, commandLine);
     // The statics' ordered shut-down runs here, while the window and the
     // device still exist and before any other static object is destroyed,

@@ -5,9 +5,9 @@
 // Runs the game and answers the process exit status: the quit message's
 // code, 1 when creation failed or the set-up asked to quit with an error.
 //
-// For bounded runs (tests, CI) the environment variable
-// RULVAN_EXIT_AFTER_FRAMES=N closes the window after N drawn frames, the
-// same way the File menu's exit does; without it nothing changes.
+// For bounded and repeatable runs (tests, CI) the switches of
+// ProgramTestHooks.h are read from the environment; without them nothing
+// changes.
 int RunGame(const char* commandLine);
 
 // Joins the arguments after the program name with single blanks.

@@ -5,6 +5,7 @@
 #include "core/EngineGlobals.h"
 #include "core/Log.h"
 #include "game/MainCallbacks.h"
+#include "interface/CThingFont.h"
 #include "world/CEntItem.h"
 
 namespace {
@@ -21,7 +22,7 @@ void RegisterStartupMain() { SetMainCallbacks(&MainStart, &MainKill, &NoUpdate, 
 
 void MainStart() {
     if (s_started) return;
-    // Font 0 at height 16 comes with the font system.
+    if (g_engine.font != nullptr) g_engine.font->SetFontHeight(0, 16);
     if (g_engine.thingList != nullptr) CreateScriptEntity(*g_engine.thingList, kInitScript);
     s_started = true;
 }

@@ -7,8 +7,9 @@
 // main callbacks.
 void RegisterStartupMain();
 
-// Start callback: once per process, adds an item entity running
-// "script\init.c" to the scene list. Later calls do nothing.
+// Start callback: once per process, makes font 0 of the font system 16
+// high and adds an item entity running "script\init.c" to the scene list.
+// Later calls do nothing.
 void MainStart();
 
 // Kill callback: logs "Killing main".

@@ -60,6 +60,16 @@ constexpr HRESULT D3DXERR_LOADEDMESHHASNODATA = MakeResult(0x88770007u);
 
 // Music results the sound manager tests for.
 constexpr HRESULT DMUS_E_NOT_FOUND = MakeResult(0x88781161u);
+// Audio results of this engine's own numbering, named for the log lines.
+constexpr HRESULT DSERR_NODRIVER = MakeResult(0x88780101u);           // no audio output
+constexpr HRESULT DSERR_ALLOCATED = MakeResult(0x88780102u);          // the output is already open
+constexpr HRESULT DMUS_E_AUDIOPATHS_IN_USE = MakeResult(0x88781201u); // no source left for a path
+constexpr HRESULT DMUS_E_LOADER_FAILEDOPEN = MakeResult(0x88781202u); // the file cannot be read
+constexpr HRESULT DMUS_E_UNSUPPORTED_STREAM = MakeResult(0x88781203u); // not a sound this engine plays
+constexpr HRESULT DMUS_E_INVALIDFILE = MakeResult(0x88781204u);       // a broken sound file
+constexpr HRESULT DMUS_E_SYNTHNOTCONFIGURED = MakeResult(0x88781205u); // no synthesizer or soundfont
+constexpr HRESULT DMUS_E_LOADER_OBJECTNOTFOUND = MakeResult(0x88781206u);
+constexpr HRESULT DMUS_E_NO_AUDIOPATH = MakeResult(0x88781207u);      // nothing to play on
 
 // The application frame's own failures (each has its message box text).
 constexpr HRESULT D3DAPPERR_NODIRECT3D = MakeResult(0x82000001u);

@@ -12,6 +12,7 @@
 
 #include "platform/D3DXMeshObject.h"
 #include "platform/PathResolver.h"
+#include "platform/XFileScreen.h"
 
 namespace {
 
@@ -107,15 +108,21 @@ ID3DXBuffer* MaterialBuffer(const aiScene* scene) {
     return buffer;
 }
 
-// Only DirectX files are handed to the importer (which would otherwise read
-// any format it knows by content).
-bool IsXFile(const char* path) {
+// Only DirectX files whose counts fit what they hold are handed to the
+// importer (which would otherwise read any format it knows by content, and
+// sizes its arrays from the counts before reading the elements).
+bool IsScreenedXFile(const char* path) {
     FILE* f = platform::OpenResolvedFile(path, "rb");
     if (!f) return false;
-    char header[8] = {};
-    const bool ok = std::fread(header, 1, sizeof header, f) == sizeof header && std::memcmp(header, "xof 03", 6) == 0;
+    std::vector<uint8_t> bytes;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size > 0 && size_t(size) <= kMaxXFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
+        bytes.resize(size_t(size));
+        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    }
     std::fclose(f);
-    return ok;
+    return XFileCountsFit(bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -126,7 +133,7 @@ HRESULT D3DXLoadMeshFromX(const char* path, DWORD options, IDirect3DDevice8* dev
     if (materials) *materials = nullptr;
     if (!path || !mesh) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
-    if (!IsXFile(path)) return D3DXERR_INVALIDDATA;
+    if (!IsScreenedXFile(path)) return D3DXERR_INVALIDDATA;
     const std::string real = platform::ResolvePath(path);
     const aiScene* scene = aiImportFile(real.c_str(), kImportFlags);
     if (!scene || !scene->mNumMeshes) {

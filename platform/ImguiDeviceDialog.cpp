@@ -34,9 +34,35 @@ void GroupTitle(const char* title) {
   ImGui::Separator();
 }
 
+// The dialog's look over the layer's light style: a light grey panel with
+// white, dark-framed controls, so an unselected radio button or an empty
+// list stands out from the panel. Pushed for the dialog's lifetime.
+class DialogStyle {
+ public:
+  DialogStyle() {
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.0f);
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(0.90f, 0.90f, 0.90f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.35f, 0.35f, 0.35f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_CheckMark, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, ImVec4(0.45f, 0.45f, 0.45f, 1.0f));
+    // The window behind is already plain grey: no fading dim over it.
+    ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+  }
+  ~DialogStyle() {
+    ImGui::PopStyleColor(7);
+    ImGui::PopStyleVar(2);
+  }
+  DialogStyle(const DialogStyle&) = delete;
+  DialogStyle& operator=(const DialogStyle&) = delete;
+};
+
 }  // namespace
 
 DeviceDialogResult DrawDeviceDialog(IDeviceDialogModel& model) {
+  const DialogStyle style;
   DeviceDialogResult result = DeviceDialogResult::Open;
   ImGui::OpenPopup("Select Device");
   ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));

@@ -6,7 +6,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <deque>
 
+#include "platform/CodePage1252.h"
 #include "platform/InputDevicesScancodes.h"
 
 namespace {
@@ -18,7 +20,10 @@ struct EventState {
     int64_t motionX = 0;
     int64_t motionY = 0;
     bool exclusiveMouseAcquired = false;
+    std::deque<char> typed;
 };
+
+constexpr size_t kTypedLimit = 256;
 
 EventState& Events() {
     static EventState state;
@@ -38,6 +43,16 @@ public:
     HRESULT Acquire() override { m_acquired = true; return DI_OK; }
     HRESULT Unacquire() override { m_acquired = false; return DI_OK; }
     HRESULT SetCooperativeLevel(bool) override { return DI_OK; }
+
+    size_t TakeTypedChars(char* out, size_t size) override {
+        std::deque<char>& typed = Events().typed;
+        size_t count = 0;
+        while (count < size && !typed.empty()) {
+            out[count++] = typed.front();
+            typed.pop_front();
+        }
+        return count;
+    }
 
     HRESULT GetState(uint8_t keys[kKeyStateSize]) override {
         if (!m_acquired) {
@@ -161,6 +176,31 @@ void HandleButtonEvent(const SDL_MouseButtonEvent& event, bool down) {
     }
 }
 
+// SDL's text input is UTF-8; each code point becomes its narrow byte.
+void HandleTextInput(const char* utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p != 0) {
+        uint32_t cp = *p;
+        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+        cp = extra == 3 ? cp & 0x07 : extra == 2 ? cp & 0x0F : extra == 1 ? cp & 0x1F : cp;
+        ++p;
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
+        if (extra != 0 || cp > 0xFFFF) continue;  // cut sequence, or beyond the narrow page
+        const char narrow = platform::UnicodeToCodePage1252(static_cast<char16_t>(cp));
+        if (narrow != '?' || cp == '?') InputDevices_AddTypedChar(narrow);
+    }
+}
+
+void HandleEditingKey(const SDL_KeyboardEvent& event) {
+    switch (event.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: InputDevices_AddTypedChar(13); break;
+    case SDLK_BACKSPACE: InputDevices_AddTypedChar(8); break;
+    case SDLK_ESCAPE: InputDevices_AddTypedChar(27); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 HRESULT CreateSdlInputSystem(void* /*window*/, std::unique_ptr<IInputSystem>& system) {
@@ -182,6 +222,12 @@ void InputDevices_RemoveMessageHandler(void* context) {
 void InputDevices_AddMouseMotion(int32_t dx, int32_t dy) {
     Events().motionX += dx;
     Events().motionY += dy;
+}
+
+void InputDevices_AddTypedChar(char character) {
+    std::deque<char>& typed = Events().typed;
+    if (typed.size() >= kTypedLimit) typed.pop_front();
+    typed.push_back(character);
 }
 
 void InputDevices_PostMessage(uint32_t message) {
@@ -207,6 +253,12 @@ void InputDevices_HandleSdlEvent(const void* sdlEvent) {
         break;
     case SDL_MOUSEBUTTONUP:
         HandleButtonEvent(event.button, false);
+        break;
+    case SDL_TEXTINPUT:
+        HandleTextInput(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        HandleEditingKey(event.key);
         break;
     default:
         break;

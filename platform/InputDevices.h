@@ -61,6 +61,11 @@ public:
     // Fills the 256 state bytes (bit 7 = held), indexed by engine key code.
     // On failure (DIERR_NOTACQUIRED, DIERR_INPUTLOST) the bytes are untouched.
     virtual HRESULT GetState(uint8_t keys[kKeyStateSize]) = 0;
+    // Hands over, oldest first, up to `size` of the characters typed since
+    // the last call as narrow text (Windows-1252), with Enter as 13,
+    // Backspace as 8 and Escape as 27; answers how many. Characters without
+    // a narrow byte are dropped.
+    virtual size_t TakeTypedChars(char* out, size_t size) { return 0; }
 };
 
 class IMouseDevice : public IInputDevice {
@@ -95,6 +100,9 @@ void InputDevices_RemoveMessageHandler(void* context);
 void InputDevices_HandleSdlEvent(const void* sdlEvent);
 
 // The parts of event handling that carry no SDL type, for the SDL path above
-// and for tests: relative mouse motion, and a window message for the handler.
+// and for tests: relative mouse motion, a typed character (SDL's text
+// input and the Enter, Backspace and Escape keys give them; the oldest are
+// dropped past 256 waiting), and a window message for the handler.
 void InputDevices_AddMouseMotion(int32_t dx, int32_t dy);
+void InputDevices_AddTypedChar(char character);
 void InputDevices_PostMessage(uint32_t message);

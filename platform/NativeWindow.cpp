@@ -2,7 +2,11 @@
 #include "platform/NativeWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <epoxy/gl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -91,9 +95,25 @@ NativeWindow::~NativeWindow() {
 
 uint32_t NativeWindow::WindowId() const { return SDL_GetWindowID(Win(window_)); }
 
+namespace {
+// The size the X server gave the window. SDL reports the size it asked for:
+// full screen on a bare X server (no window manager to carry the request
+// out) leaves the window as it was while SDL says it covers the desktop.
+bool X11WindowSize(SDL_Window* window, int* width, int* height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+}  // namespace
+
 void NativeWindow::GetClientSize(int* width, int* height) const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(Win(window_), &w, &h);
+    if (!X11WindowSize(Win(window_), &w, &h)) SDL_GL_GetDrawableSize(Win(window_), &w, &h);
     if (width) *width = w;
     if (height) *height = h;
 }
@@ -114,6 +134,32 @@ bool NativeWindow::IsFullscreen() const {
 
 bool NativeWindow::MakeCurrent() {
     return SDL_GL_MakeCurrent(Win(window_), static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void NativeWindow::Clear(float red, float green, float blue) {
+    int w = 0, h = 0;
+    GetClientSize(&w, &h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(red, green, blue, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void NativeWindow::ReadPixels(std::vector<uint32_t>* argb, int* width, int* height) const {
+    int w = 0, h = 0;
+    GetClientSize(&w, &h);
+    std::vector<uint32_t> bottomUp(size_t(w) * size_t(h));
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    argb->assign(bottomUp.size(), 0);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[size_t(h - 1 - y) * size_t(w)], w, &(*argb)[size_t(y) * size_t(w)]);
+    *width = w;
+    *height = h;
 }
 
 void NativeWindow::SwapBuffers() {

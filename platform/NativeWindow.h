@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class NativeWindow {
 public:
@@ -28,7 +29,8 @@ public:
     // The SDL_Window*, for the event code of the frame (opaque here).
     void* SdlWindow() const { return window_; }
     uint32_t WindowId() const;
-    // Size of the drawable area in pixels.
+    // Size of the drawable area in pixels, as the window system made it
+    // (not only as SDL asked for it).
     void GetClientSize(int* width, int* height) const;
     void SetClientSize(int width, int height);
     void SetTitle(const std::string& title);
@@ -42,6 +44,12 @@ public:
     // Makes the window's GL context current on this thread.
     bool MakeCurrent();
     void SwapBuffers();
+    // Fills the window's own framebuffer (bound from now on, with a viewport
+    // over the whole window) with one colour. The context must be current.
+    void Clear(float red, float green, float blue);
+    // Tests: the window's framebuffer as drawn so far (before the swap), ARGB
+    // with the top row first, and its size. The context must be current.
+    void ReadPixels(std::vector<uint32_t>* argb, int* width, int* height) const;
 
     // Called by SwapBuffers right before the swap, with the window's
     // framebuffer bound: the application frame draws its menu bar there.

@@ -14,6 +14,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/FrameWindow.h"
 #include "platform/ImguiDeviceDialog.h"
 #include "platform/ImguiLayer.h"
@@ -21,6 +22,7 @@
 #include "platform/InputDevices.h"
 #include "platform/NativeWindow.h"
 #include "platform/SdlMessageBox.h"
+#include "platform/ShutdownSignals.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ class WindowFramebufferScope {
 };
 
 // A drag of the window edges counts as ended once the size has not changed
-// for this long.
+// for this long, on the engine's tick clock.
 constexpr Uint32 kSizeSettleMs = 250;
 // While the menu is open, the window is repainted this often.
 constexpr Uint32 kMenuPaintMs = 16;
@@ -67,6 +69,10 @@ class SdlFrameWindow : public IFrameWindow {
   NativeWindow* Native() override { return native_.get(); }
 
   bool PeekMessage(WindowMessage* message) override {
+    // A shut-down signal closes the window as its close button does.
+    if (TakeShutdownRequest()) {
+      queue_.push_back({WM_CLOSE, 0, 0});
+    }
     if (TakeQueued(message)) {
       return true;
     }
@@ -77,7 +83,7 @@ class SdlFrameWindow : public IFrameWindow {
         return true;
       }
     }
-    if (sizing_ && SDL_GetTicks() - lastSizeChange_ >= kSizeSettleMs) {
+    if (sizing_ && platform::GetTickCountMs() - lastSizeChange_ >= kSizeSettleMs) {
       sizing_ = false;
       *message = {WM_EXITSIZEMOVE, 0, 0};
       return true;
@@ -194,9 +200,7 @@ class SdlFrameWindow : public IFrameWindow {
     int w = 0;
     int h = 0;
     native_->GetClientSize(&w, &h);
-    glViewport(0, 0, w, h);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    native_->Clear(1.0f, 1.0f, 1.0f);
     if (imgui_.BeginFrame()) {
       const ImVec2 size = ImGui::CalcTextSize(text);
       ImGui::GetForegroundDrawList()->AddText(ImVec2((w - size.x) * 0.5f, (h - size.y) * 0.5f),
@@ -212,6 +216,10 @@ class SdlFrameWindow : public IFrameWindow {
       return false;
     }
     for (;;) {
+      if (TakeShutdownRequest()) {
+        queue_.push_back({WM_CLOSE, 0, 0});
+        return false;
+      }
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT ||
@@ -221,14 +229,9 @@ class SdlFrameWindow : public IFrameWindow {
         }
         imgui_.HandleEvent(&event);
       }
-      int w = 0;
-      int h = 0;
       native_->MakeCurrent();
       WindowFramebufferScope scope;
-      native_->GetClientSize(&w, &h);
-      glViewport(0, 0, w, h);
-      glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
+      native_->Clear(0.5f, 0.5f, 0.5f);
       imgui_.BeginFrame();
       const DeviceDialogResult result = DrawDeviceDialog(model);
       imgui_.EndFrame();
@@ -261,8 +264,9 @@ class SdlFrameWindow : public IFrameWindow {
 
  private:
   // Right before a swap: the menu bar over the presented frame.
-  // Opening the File menu enters the menu loop (the frame pauses), closing
-  // it leaves the loop, before the picked item's command.
+  // Opening the File menu enters the menu loop (the frame pauses); picking
+  // an item or closing the menu leaves the loop, and the picked item's
+  // command follows, so it finds the frame running again.
   static void BeforeSwap(void* context) {
     auto* self = static_cast<SdlFrameWindow*>(context);
     if ((self->menuPending_ || self->menuOpen_) && !self->fullscreen_ && self->imgui_.BeginFrame()) {
@@ -270,7 +274,7 @@ class SdlFrameWindow : public IFrameWindow {
       bool open = false;
       const uintptr_t command = DrawFileMenuBar(&open);
       self->imgui_.EndFrame();
-      self->SetMenuOpen(open);
+      self->SetMenuOpen(open && command == 0);
       if (command != 0) {
         self->queue_.push_back({WM_COMMAND, command, 0});
       }
@@ -292,22 +296,7 @@ class SdlFrameWindow : public IFrameWindow {
     if (capture_ == nullptr) {
       return;
     }
-    int w = 0;
-    int h = 0;
-    native_->GetClientSize(&w, &h);
-    std::vector<uint32_t> bottomUp(static_cast<size_t>(w) * h);
-    GLint read = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    capture_->assign(bottomUp.size(), 0);
-    for (int y = 0; y < h; ++y) {
-      std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * w], w, &(*capture_)[static_cast<size_t>(y) * w]);
-    }
-    *captureWidth_ = w;
-    *captureHeight_ = h;
+    native_->ReadPixels(capture_, captureWidth_, captureHeight_);
     capture_ = nullptr;
   }
 
@@ -364,7 +353,7 @@ class SdlFrameWindow : public IFrameWindow {
           sizing_ = true;
           queue_.push_back({WM_ENTERSIZEMOVE, 0, 0});
         }
-        lastSizeChange_ = SDL_GetTicks();
+        lastSizeChange_ = platform::GetTickCountMs();
         break;
       }
       default: break;

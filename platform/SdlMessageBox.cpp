@@ -4,14 +4,11 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
-namespace {
+#include "platform/SdlDisplay.h"
 
-bool IsHeadlessDriver(const char* driver) {
-  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
+namespace {
 
 struct ButtonChoice {
   const char* text;
@@ -46,11 +43,11 @@ Uint32 FlagsOf(MessageBoxIcon icon) {
 
 bool SdlMessageBoxesVisible() {
   const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-  if (wanted != nullptr && IsHeadlessDriver(wanted)) {
+  if (wanted != nullptr && IsHeadlessVideoDriver(wanted)) {
     return false;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+    return !IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
   }
   return SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
 }

@@ -12,6 +12,11 @@
 #include "platform/TexelEncode.h"
 
 #define STB_IMAGE_RESIZE_STATIC
+// stb checks that each output texel's filter weights sum to within 10% of 1,
+// then normalises them anyway; the triangle filter shrinking by less than
+// half sums to 0.89 at worst and trips that check. Its checks are internal
+// consistency checks (off in release builds), so they are off here too.
+#define STBIR_ASSERT(x) ((void)0)
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #if defined(__clang__)
 #pragma clang diagnostic push

@@ -112,7 +112,7 @@ bool CManager::LoadResourceList(const char* path) {
     std::vector<TextureListEntry> entries;
     char* line = nullptr;
     int lineNumber = 1;
-    while (parse.GetNextLine(&line)) ParseTextureListLine(line, lineNumber++, entries);
+    while (parse.GetNextLine(&line)) ParseTextureListLine(path, line, lineNumber++, entries);
     for (const auto& e : entries) AddResourceWithId(e.id, kResourceTexture, e.file.c_str());
     return true;
 }
@@ -140,6 +140,12 @@ void ForEachResource(const Table& table, CManager& manager, Call call) {
 }  // namespace
 
 void CManager::InitDeviceObjects() { ForEachResource(m_table, *this, [](CResource& r) { r.Load(); }); }
-void CManager::RestoreDeviceObjects() { ForEachResource(m_table, *this, [](CResource& r) { r.EnsureLoaded(); }); }
+// A restored device is a new chance for the loads that failed before.
+void CManager::RestoreDeviceObjects() {
+    ForEachResource(m_table, *this, [](CResource& r) {
+        r.ForgetLoadFailure();
+        r.EnsureLoaded();
+    });
+}
 void CManager::InvalidateDeviceObjects() { ForEachResource(m_table, *this, [](CResource& r) { r.Invalidate(); }); }
 void CManager::DeleteDeviceObjects() { ForEachResource(m_table, *this, [](CResource& r) { r.Delete(); }); }

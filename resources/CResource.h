@@ -34,15 +34,22 @@ public:
     bool IsOnDemand() const { return m_onDemand; }
     void SetOnDemand(bool onDemand) { m_onDemand = onDemand; }
     bool IsLoaded() const { return m_loaded; }
+    // A load that failed is not tried again (its error is logged once) until
+    // something changes: the device is restored, or the resource is given
+    // something new to load. Then ForgetLoadFailure lets the next Load try.
+    bool LoadFailed() const { return m_loadFailed; }
+    void ForgetLoadFailure() { m_loadFailed = false; }
 
 protected:
     // The device of the engine record (null before the device exists).
     static IDirect3DDevice8* Device();
     void SetLoaded(bool loaded) { m_loaded = loaded; }
+    void SetLoadFailed() { m_loadFailed = true; }
 
     int m_refCount = 0;
     bool m_onDemand = false;
     bool m_loaded = false;
+    bool m_loadFailed = false;
     int m_type = 0;
     char m_name[kNameSize] = {};
 };

@@ -2,6 +2,7 @@
 #include "resources/CResourceBVM.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/Log.h"
 #include "platform/D3D8Interfaces.h"
@@ -38,11 +39,12 @@ bool CResourceBVM::LoadData() {
 }
 
 void CResourceBVM::Load() {
-    if (m_refCount < 1 || s_buffer || !Device()) return;
+    if (m_refCount < 1 || s_buffer || LoadFailed() || !Device()) return;
     const HRESULT hr = Device()->CreateVertexBuffer(kSharedBufferBytes, 0, kBvmFvf, D3DPOOL_SYSTEMMEM, &s_buffer);
     if (FAILED(hr)) {
         s_buffer = nullptr;
         LogErrorMessage("CResourceBVM (%s)", DXGetErrorString8A(hr));
+        SetLoadFailed();
     }
 }
 
@@ -68,9 +70,12 @@ int CResourceBVM::FindAnim(const char* name) { return m_data.FindAnim(name ? nam
 bool CResourceBVM::KeyFrames(int anim, int frame, int mode, int& current, int& next) const {
     if (anim < 0 || anim >= static_cast<int>(m_data.anims.size())) return false;
     const bvm::AnimRecord& a = m_data.anims[static_cast<size_t>(anim)];
-    // The reader keeps start <= end < frame count; a frame past the end of the
-    // animation stays on its last frame.
-    current = std::clamp(a.start + frame, a.start, a.end);
+    // The key frame is start + frame, also past the animation's end when its
+    // frame count reaches further; it is kept inside the model's frames. The
+    // reader keeps start <= end < frame count, so the next frame is too.
+    const int last = static_cast<int>(m_data.frames.size()) - 1;
+    if (last < 0) return false;
+    current = static_cast<int>(std::clamp<int64_t>(int64_t{a.start} + frame, 0, last));
     if (mode == 0) {
         next = current + 1 > a.end ? a.start : current + 1;
     } else {

@@ -43,12 +43,13 @@ bool CResourceMD2::LoadData() {
 }
 
 void CResourceMD2::Load() {
-    if (m_refCount < 1 || s_buffer || !m_model || m_model->frameCount < 1 || !Device()) return;
+    if (m_refCount < 1 || s_buffer || LoadFailed() || !m_model || m_model->frameCount < 1 || !Device()) return;
     LogMessage("Total faces for %s is %d.  %d tex verts.", GetName(), m_triangleCount, m_model->texCoordCount);
     const HRESULT hr = Device()->CreateVertexBuffer(kSharedBufferBytes, 0, kMd2Fvf, D3DPOOL_SYSTEMMEM, &s_buffer);
     if (FAILED(hr)) {
         s_buffer = nullptr;
         LogErrorMessage("MD2 (%s)", DXGetErrorString8A(hr));
+        SetLoadFailed();
     }
 }
 

@@ -73,11 +73,12 @@ void CResourcePMesh::EnsureLoaded() {
 }
 
 void CResourcePMesh::Load() {
-    if (m_refCount < 1) return;
+    if (m_refCount < 1 || LoadFailed()) return;
     if (m_base) Invalidate();
     m_modelDir = GetPathDir(GetName());
     if (!CanOpenFile(GetName())) {
         LogErrorMessage("Could not find model %s.", GetName());
+        SetLoadFailed();
         return;
     }
     PMeshBuild b;
@@ -85,6 +86,7 @@ void CResourcePMesh::Load() {
         for (ID3DXPMesh*& lod : m_lods) SafeRelease(lod);
         m_lods.clear();
         SafeRelease(m_base);
+        SetLoadFailed();
         return;
     }
     SetLoaded(true);
@@ -270,10 +272,13 @@ void CResourcePMesh::DrawSubset(int material, int set, int tint, int shadow, boo
     IDirect3DDevice8* d = Device();
     d->SetMaterial(&m_materials[static_cast<size_t>(material)]);
     PMeshTextureEntry& e = EntryFor(set, material);
+    // The texture id chooses the path: a subset whose texture failed to load
+    // still tints, fades and shadows, on stage 0 without a texture.
+    const bool textured = e.textureId != 0;
     IDirect3DTexture8* texture = ResolveTexture(e);
     const bool tinted = tint != -1;
-    const bool blended = texture && (e.hasAlpha || tinted);
-    if (texture) {
+    const bool blended = textured && (e.hasAlpha || tinted);
+    if (textured) {
         d->SetTexture(0, texture);
         if (blended) {
             rstate::BlendOn(d);
@@ -287,7 +292,7 @@ void CResourcePMesh::DrawSubset(int material, int set, int tint, int shadow, boo
     }
     ID3DXPMesh* mesh = useLod ? m_lods[static_cast<size_t>(std::clamp(lod, 0, LodCount() - 1))] : m_base;
     mesh->DrawSubset(static_cast<DWORD>(material));
-    if (!texture) {
+    if (!textured) {
         d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
         d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     } else if (blended) {

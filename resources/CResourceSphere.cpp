@@ -28,12 +28,13 @@ CResourceSphere::~CResourceSphere() {
 void CResourceSphere::Load() {
     CManager* m = g_engine.resourceManager;
     IDirect3DDevice8* d = Device();
-    if (m_refCount < 1 || m_vb || !d || !m || vertices.empty()) return;
+    if (m_refCount < 1 || m_vb || LoadFailed() || !d || !m || vertices.empty()) return;
     const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(SphereVertex));
     const HRESULT hr = d->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kSphereFvf, D3DPOOL_DEFAULT, &m_vb);
     if (FAILED(hr)) {
         m_vb = nullptr;
         LogErrorMessage("CSphere (%s)", DXGetErrorString8A(hr));
+        SetLoadFailed();
         return;
     }
     // One texture reference, however often the buffer is remade.

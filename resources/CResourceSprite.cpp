@@ -36,12 +36,13 @@ CResourceTex* CResourceSprite::GetTextureResource() const {
 void CResourceSprite::SetTextureName(const char* file) {
     m_textureFile = file ? file : "";
     if (m_textureFile.size() > 255) m_textureFile.resize(255);
+    ForgetLoadFailure();  // something new to load
 }
 
 void CResourceSprite::Load() {
     CManager* m = g_engine.resourceManager;
     IDirect3DDevice8* d = Device();
-    if (IsLoaded() || m_refCount < 1 || !m || !d) return;
+    if (IsLoaded() || LoadFailed() || m_refCount < 1 || !m || !d) return;
     if (m_vb) Invalidate();
     if (m_textureId == 0) m_textureId = m->LoadResource(kResourceTexture, m_textureFile.c_str());
     CResourceTex* tex = GetTextureResource();
@@ -63,6 +64,7 @@ void CResourceSprite::Load() {
         FAILED(m_vb->Lock(0, 0, &data, 0)) || !data) {
         SafeRelease(m_vb);
         LogErrorMessage("Error creating vertex buffer for sprite %s.", GetName());
+        SetLoadFailed();
         return;
     }
     std::memcpy(data, quad, sizeof quad);

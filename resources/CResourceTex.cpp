@@ -19,10 +19,11 @@ void CResourceTex::SetRenderTarget(float width, float height, D3DCOLOR clearColo
     m_rtWidth = width;
     m_rtHeight = height;
     m_clearColour = clearColour;
+    ForgetLoadFailure();  // something new to load
 }
 
 void CResourceTex::Load() {
-    if (m_texture || m_refCount < 1 || (!m_onDemand && m_refCount < 2) || !Device()) return;
+    if (m_texture || LoadFailed() || m_refCount < 1 || (!m_onDemand && m_refCount < 2) || !Device()) return;
     if (m_rtWidth != 0) LoadRenderTarget();
     else LoadFromFile();
     if (m_texture) Store();
@@ -40,6 +41,7 @@ void CResourceTex::LoadRenderTarget() {
     if (FAILED(hr)) {
         LogErrorMessage("CResourceTex: Unable to load texture %s. (%s)", GetName(), DXGetErrorString8A(hr));
         SafeRelease(m_texture);
+        SetLoadFailed();
         return;
     }
     Store();
@@ -53,6 +55,7 @@ void CResourceTex::LoadFromFile() {
     if (FAILED(hr)) {
         LogErrorMessage("CResourceTex: Unable to load texture %s. (%s)", GetName(), DXGetErrorString8A(hr));
         SafeRelease(m_texture);
+        SetLoadFailed();
         return;
     }
     m_srcWidth = static_cast<int>(info.width);

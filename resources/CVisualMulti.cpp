@@ -88,6 +88,21 @@ bool CVisualMulti::SetSpriteEx(const char* spriteName, float width, float height
     return true;
 }
 
+bool CVisualMulti::ShowResourceId(int id) {
+    CManager* m = g_engine.resourceManager;
+    CResource* r = m != nullptr ? m->Get(id) : nullptr;
+    if (r == nullptr) return false;
+    if (id == resourceId) return true;
+    m->AddRef(id);
+    const int old = resourceId;
+    resourceId = id;
+    resourceType = r->GetType();
+    resourceName = r->GetName();
+    m_cached = r;
+    if (old) m->Release(old);
+    return true;
+}
+
 CResourceTex* CVisualMulti::GetSpriteTexture() {
     auto* sprite = resourceType == kResourceSprite ? dynamic_cast<CResourceSprite*>(GetResource()) : nullptr;
     return sprite ? sprite->GetTextureResource() : nullptr;
@@ -104,11 +119,6 @@ void CVisualMulti::SetSize(float s) {
         radius = model ? model->sphereRadius : 0;
     }
     size = s * radius;
-}
-
-void CVisualMulti::SetScale(float x, float y, float z) {
-    CVisual::SetScale(x, y, z);
-    SetSize(x);
 }
 
 void CVisualMulti::InitDeviceObjects() {

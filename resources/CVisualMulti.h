@@ -22,15 +22,22 @@ public:
     void Render() override;
     void InitDeviceObjects() override;
     void RestoreDeviceObjects() override;
-    void SetScale(float x, float y, float z) override;
 
     // Shows a resource of the type by name; the reference held before is
     // released. Types other than 8 and 9 drop the animation instance.
     bool SetVisual(const char* name, int type);
     bool SetSprite(const char* spriteName, const char* textureFile);
     bool SetSpriteEx(const char* spriteName, float width, float height, uint32_t clearColour);
+    // Shows the resource under the id, taking a reference of its own and
+    // giving the earlier one back; false (nothing changes) for an id the
+    // manager does not have.
+    bool ShowResourceId(int id);
     CResource* GetResource();
     CResourceTex* GetSpriteTexture();
+    // The size for picking, fading and collisions: s times the bounding
+    // radius of a mesh or model, else s. A scale change alone leaves it; it
+    // follows the scale when a model is taken or loads, and when an item
+    // entity is scaled through its class.
     void SetSize(float s);
     void SetColor(int argb) { tint = argb; }
     void SetShadow(int on) { shadow = on; }

@@ -37,14 +37,14 @@ bool ParseId(std::string_view field, int& id) {
 
 }  // namespace
 
-void ParseTextureListLine(std::string_view line, int lineNumber, std::vector<TextureListEntry>& out) {
+void ParseTextureListLine(const char* path, std::string_view line, int lineNumber, std::vector<TextureListEntry>& out) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::vector<std::string_view> fields = SplitFields(line);
     if (fields[0] != "set_texture") return;
     for (std::string_view f : fields) {
         if (f.size() > kTextureListFieldMax) {
-            LogErrorMessage("Texture list line %d has a field longer than %d characters; skipped.", lineNumber,
-                            static_cast<int>(kTextureListFieldMax));
+            LogErrorMessage("Texture list %s line %d has a field longer than %d characters; skipped.", path,
+                            lineNumber, static_cast<int>(kTextureListFieldMax));
             return;
         }
     }
@@ -53,20 +53,20 @@ void ParseTextureListLine(std::string_view line, int lineNumber, std::vector<Tex
     int id = 0;
     if (!ParseId(idField, id)) {
         const std::string shown(idField);
-        LogErrorMessage("Texture list line %d has a bad id \"%s\"; skipped.", lineNumber, shown.c_str());
+        LogErrorMessage("Texture list %s line %d has a bad id \"%s\"; skipped.", path, lineNumber, shown.c_str());
         return;
     }
     out.push_back({id, std::string(file)});
 }
 
-std::vector<TextureListEntry> ParseTextureList(std::string_view text) {
+std::vector<TextureListEntry> ParseTextureList(std::string_view text, const char* path) {
     std::vector<TextureListEntry> entries;
     size_t pos = 0;
     int lineNumber = 1;
     while (pos < text.size()) {
         size_t end = pos;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        ParseTextureListLine(text.substr(pos, end - pos), lineNumber++, entries);
+        ParseTextureListLine(path, text.substr(pos, end - pos), lineNumber++, entries);
         if (end < text.size() && text[end] == '\r') ++end;
         if (end < text.size() && text[end] == '\n') ++end;
         pos = end;

@@ -72,8 +72,12 @@ int CScript::AddVar(const char* name, ScriptVarType type) {
 
 int CScript::FindVarIndex(const char* upperName) const {
     if (!upperName) return -1;
-    for (size_t i = 0; i < m_vars.size(); ++i)
-        if (m_vars[i] && std::strcmp(m_vars[i]->GetName(), upperName) == 0) return int(i);
+    // The first characters are compared first: most names differ there.
+    const char first = upperName[0];
+    for (size_t i = 0; i < m_vars.size(); ++i) {
+        const char* name = m_vars[i] ? m_vars[i]->GetName() : nullptr;
+        if (name && name[0] == first && std::strcmp(name, upperName) == 0) return int(i);
+    }
     return -1;
 }
 

@@ -67,10 +67,16 @@ int CScriptEngine::NewScript() {
     script->SetActive(true);
     script->SetIndex(int(slot));
     m_firstFree = slot + 1;
-    if (slot == 0) m_global = script;
+    if (slot == 0) SetGlobal(script);
     script->SetSerial(m_nextSerial++);
     if (m_nextSerial == 0) m_nextSerial = 1;
     return int(slot);
+}
+
+void CScriptEngine::SetGlobal(CScript* global) {
+    m_global = global;
+    if (++s_lastEpoch == 0) s_lastEpoch = 1;
+    m_globalEpoch = s_lastEpoch;
 }
 
 CScript* CScriptEngine::PeekScript(int index) const {
@@ -118,7 +124,7 @@ void CScriptEngine::DeleteScript(int index) {
     if (index < 0 || size_t(index) >= m_scripts.size() || !m_scripts[size_t(index)]) return;
     CScript* s = m_scripts[size_t(index)].release();
     m_firstFree = std::min(m_firstFree, size_t(index));
-    if (index == 0) m_global = nullptr;
+    if (index == 0) SetGlobal(nullptr);
     if (s->IsRunning()) {
         s->MarkDeleted();  // destroyed when its last run ends
         return;
@@ -142,9 +148,42 @@ CScript* CScriptEngine::FindScript(int index, uint32_t serial) const {
     return s && serial != 0 && s->GetSerial() == serial && s->IsActive() ? s : nullptr;
 }
 
-void CScriptEngine::SetStepLimit(int64_t steps) {
-    m_stepsLeft = steps < 0 ? -1 : steps;
-    m_stepsExhausted = false;
+void CScriptEngine::SetStepLimit(int64_t ops) {
+    m_stepsLeft = ops < 0 ? -1 : ops;
+    m_stop = 0;
+}
+
+bool CScriptEngine::BeginActivation() {
+    m_stop &= uint8_t(~kActivationStopped);
+    m_opsGranted = m_stepsLeft >= 0 && m_stepsLeft < m_opBudget ? m_stepsLeft : m_opBudget;
+    m_opsLeft = m_opsGranted;
+    return m_stop == 0;
+}
+
+void CScriptEngine::EndActivation() {
+    if (m_stepsLeft < 0) return;
+    const int64_t left = m_opsLeft < 0 ? 0 : m_opsLeft;
+    m_stepsLeft -= m_opsGranted - left;
+    if (m_stepsLeft < 0) m_stepsLeft = 0;
+}
+
+void CScriptEngine::StopActivation(const char* function, const char* script) {
+    if (m_stop & kActivationStopped) return;
+    m_stop |= kActivationStopped;
+    m_opsLeft = 0;
+    if (m_stepsLeft >= 0 && m_stepsLeft < m_opBudget) {
+        m_stop |= kStepsSpent;  // the step limit, not the budget
+        return;
+    }
+    LogErrorMessage("Script %s stopped in function %s: it ran %lld ops without a wait.", script ? script : "",
+                    function ? function : "", static_cast<long long>(m_opBudget));
+}
+
+CScriptPassVars& CScriptEngine::NewCallBlock(int depth) {
+    const size_t slot = depth < 0 ? 0 : size_t(depth);
+    if (slot >= m_callBlocks.size()) m_callBlocks.resize(slot + 1);
+    m_callBlocks[slot] = std::make_unique<CScriptPassVars>();
+    return *m_callBlocks[slot];
 }
 
 bool CScriptEngine::ReadScriptLines(const char* path, std::vector<std::u16string>& lines) {

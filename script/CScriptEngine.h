@@ -79,27 +79,58 @@ public:
     // The script at the index without any message; null when none.
     CScript* PeekScript(int index) const;
     CScript* GetGlobalScript() const { return m_global; }
+    // Changes whenever script 0 is made or deleted; never 0, and never the
+    // same for two global scripts of any engines.
+    uint32_t GetGlobalEpoch() const { return m_globalEpoch; }
     int GetScriptCount() const { return int(m_scripts.size()); }
 
-    // Bounds the work of every run (fuzzing, tests): after `steps` gotos and
-    // calls, every running function stops. Negative: no bound.
-    void SetStepLimit(int64_t steps);
-    bool StepsExhausted() const { return m_stepsExhausted; }
-    // Counts one step; false once the bound is reached.
-    bool Step() {
-        if (m_stepsLeft < 0) return true;
-        if (m_stepsLeft == 0) {
-            m_stepsExhausted = true;
-            return false;
-        }
-        --m_stepsLeft;
-        return true;
+    // Ops one activation may run. An activation is a run from its start or
+    // resume to its next wait or its end, with every script function it runs
+    // meanwhile (nested runs, whoever starts them). The budget is far above
+    // any honest tick's work (about a second of interpretation); an activation
+    // that reaches it is stopped with an error naming the script and the
+    // function, and the game goes on (the script itself stays).
+    static constexpr int64_t kOpBudget = 100000000;
+    // Tests: another budget for the activations that start from now on.
+    void SetOpBudget(int64_t ops) { m_opBudget = ops < 0 ? 0 : ops; }
+    int64_t GetOpBudget() const { return m_opBudget; }
+
+    // Bounds the work of all runs together (fuzzing): after `ops` ops in all,
+    // every run stops quietly, for good. Negative: no bound.
+    void SetStepLimit(int64_t ops);
+    bool StepsExhausted() const { return (m_stop & kStepsSpent) != 0; }
+    // True while the running activation must stop (its budget or the step
+    // limit is spent).
+    bool RunStopped() const { return m_stop != 0; }
+
+    // Tests: compile every op to its generic form and give every call a new
+    // call block (the reference the interpreter's shortcuts are checked
+    // against). Applies to the scripts compiled from now on.
+    void SetPlainInterpreter(bool plain) { m_plain = plain; }
+    bool PlainInterpreter() const { return m_plain; }
+
+    // The interpreter's call block for calls made by a function running at
+    // the nesting depth: as new whenever no call of that depth runs (the
+    // interpreter makes it so after each call). It stays where it is.
+    CScriptPassVars& ReusableCallBlock(int depth) {
+        if (size_t(depth) < m_callBlocks.size() && m_callBlocks[size_t(depth)]) return *m_callBlocks[size_t(depth)];
+        return NewCallBlock(depth);
     }
 
-    // Nesting of function runs (kept by CScriptFunction::Run).
+    // Kept by CScriptFunction::Run: nesting of function runs, and the ops the
+    // running activation may still run.
     int m_runDepth = 0;
+    int64_t m_opsLeft = 0;
+    // The outermost run starts an activation (false when the step limit is
+    // spent) and ends it.
+    bool BeginActivation();
+    void EndActivation();
+    // The running activation ran out of ops in `function` (of `script`): stops it,
+    // with the error unless the step limit was what ran out.
+    void StopActivation(const char* function, const char* script);
 
 private:
+    CScriptPassVars& NewCallBlock(int depth);
     bool ReadScriptLines(const char* path, std::vector<std::u16string>& lines);
     static bool TakeLines(CTextParse& parse, const char* path, std::vector<std::u16string>& lines);
     int CompileLines(const char* path, const std::vector<std::u16string>& lines, int index);
@@ -112,11 +143,22 @@ private:
     // DeleteScript), so a new script is placed without a walk over them all.
     size_t m_firstFree = 0;
     CScript* m_global = nullptr;  // script 0
+    void SetGlobal(CScript* global);
+    static inline uint32_t s_lastEpoch = 0;
+    uint32_t m_globalEpoch = 0;
     // Compiled files by path; a few variants each (scripts that had different
     // variables before loading compile differently).
     std::unordered_map<std::string, std::vector<std::shared_ptr<CScriptProgram>>> m_programs;
     CZipFile m_zip;
     uint32_t m_nextSerial = 1;
+    int64_t m_opBudget = kOpBudget;
+    int64_t m_opsGranted = 0;  // the running activation's start value of m_opsLeft
     int64_t m_stepsLeft = -1;
-    bool m_stepsExhausted = false;
+    // Why runs stop: the step limit is spent (for good), the running
+    // activation's budget is spent (until the next activation).
+    static constexpr uint8_t kStepsSpent = 1;
+    static constexpr uint8_t kActivationStopped = 2;
+    uint8_t m_stop = 0;
+    bool m_plain = false;
+    std::vector<std::unique_ptr<CScriptPassVars>> m_callBlocks;  // by run depth
 };

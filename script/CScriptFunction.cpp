@@ -1,6 +1,7 @@
-// The interpreter: runs the ops of a compiled function, passes call blocks to
-// native and script functions, expands strings, and starts and continues
-// waits through the return-to chain.
+// A script function: its ops, how they are prepared for the interpreter when
+// the function is finished (fast ops and operand tables), the return-to chain
+// and the expansion of strings passed to functions. The interpreter itself is
+// in CScriptFunctionRun.cpp.
 #include "script/CScriptFunction.h"
 
 #include <cstdint>
@@ -16,43 +17,6 @@ namespace {
 std::shared_ptr<CScriptPassVars> EmptySignature() {
     static const std::shared_ptr<CScriptPassVars> empty = std::make_shared<CScriptPassVars>();
     return empty;
-}
-
-// A value that every operation refuses (an operand that names no variable).
-CScriptVarBase& NoneValue() {
-    static CScriptVarBase none;
-    return none;
-}
-
-inline CScriptVarBase& OperandValue(const ScriptOperand& o, const CScript* self, const CScript* global) {
-    CScriptVarBase* v = nullptr;
-    switch (o.kind) {
-    case OPERAND_CONSTANT: return const_cast<CScriptVarBase&>(o.constant);
-    case OPERAND_LOCAL: v = self->GetVar(o.index); break;
-    case OPERAND_GLOBAL: v = global ? global->GetVar(o.index) : nullptr; break;
-    default: break;
-    }
-    return v ? *v : NoneValue();
-}
-
-// Compares two numbers of one kind by a comparison operator; false for any
-// other operator.
-template <class T>
-inline bool CompareNumbers(T a, T b, int32_t op) {
-    switch (op) {
-    case OP_EQUAL: return a == b;
-    case OP_NOT_EQUAL: return a != b;
-    case OP_GREATER: return a > b;
-    case OP_LESS: return a < b;
-    case OP_LESS_EQUAL: return a <= b;
-    case OP_GREATER_EQUAL: return a >= b;
-    default: return false;
-    }
-}
-
-// The operand at (kind, index) of the interpreter's operand tables.
-inline CScriptVarBase& TableValue(CScriptVarBase* const* const* tables, uint8_t kind, int32_t index) {
-    return *tables[kind][index];
 }
 
 bool PassesOver(const CScriptOp& op) { return op.opCode == OP_NONE && !(op.kind == OPKIND_IF && op.alwaysFalse); }
@@ -105,7 +69,6 @@ void CScriptFunction::Finish() {
         while (op.argCount < CScriptOp::kArgCount && op.args[op.argCount].kind != OPERAND_NONE) ++op.argCount;
         if (op.kind == OPKIND_IF) {
             op.exec = op.alwaysFalse ? EXEC_IF_FALSE : EXEC_IF;
-            if (op.exec == EXEC_IF && op.args[0].type == VAR_INT && op.args[1].type == VAR_INT) op.exec = EXEC_IF_INT;
             // A false if passes over the deeper ops behind it up to the next op
             // that is not passed over anyway and stands at its depth or above.
             int j = i + 1;
@@ -124,16 +87,12 @@ void CScriptFunction::Finish() {
             op.exec = op.calledScript == -1 ? EXEC_SKIP : EXEC_CALL;
         } else if (op.opCode == OP_SET || (op.opCode >= OP_ADD && op.opCode <= OP_MULTIPLY)) {
             op.exec = op.calledScript == -1 ? EXEC_ASSIGN : EXEC_CALL_ASSIGN;
-            const bool plainDest = op.destination.kind == OPERAND_LOCAL || op.destination.kind == OPERAND_GLOBAL;
-            if (op.exec == EXEC_ASSIGN && plainDest && op.destination.type == VAR_INT && op.args[0].type == VAR_INT)
-                op.exec = EXEC_ASSIGN_INT;
-            if (op.exec == EXEC_ASSIGN && plainDest && op.destination.type == VAR_FLOAT && op.args[0].type == VAR_FLOAT)
-                op.exec = EXEC_ASSIGN_FLOAT;
         } else {
             op.exec = EXEC_UNHANDLED;
         }
     }
-    BuildFastOps(*m_body);
+    const CScriptEngine* engine = CScriptEngine::Instance();
+    BuildFastOps(!(engine && engine->PlainInterpreter()));
     m_body->finished = true;
 }
 
@@ -150,57 +109,105 @@ int AssignSlot(ScriptOpCode code) {
     }
 }
 
-// The typed fast form of an op, or its plain exec kind.
-uint8_t FastExec(const CScriptOp& op) {
-    int slot = AssignSlot(op.opCode);
-    if (op.exec == EXEC_ASSIGN_INT && slot >= 0) return uint8_t(EXEC_INT_SET + slot);
-    if (op.exec == EXEC_ASSIGN_FLOAT && slot >= 0) return uint8_t(EXEC_FLT_SET + slot);
-    if ((op.exec == EXEC_IF_INT || op.exec == EXEC_IF) && op.opCode >= OP_EQUAL && op.opCode <= OP_GREATER_EQUAL) {
-        ScriptVarType a = op.args[0].type, b = op.args[1].type;
-        if (a == VAR_INT && b == VAR_INT) return uint8_t(EXEC_IFI_EQ + (op.opCode - OP_EQUAL));
-        if (a == VAR_FLOAT && b == VAR_FLOAT) return uint8_t(EXEC_IFF_EQ + (op.opCode - OP_EQUAL));
+bool IsVariable(const ScriptOperand& o) { return o.kind == OPERAND_LOCAL || o.kind == OPERAND_GLOBAL; }
+
+// A number operand of the compiled type: a variable, or a constant that holds
+// a value of that type.
+bool IsNumber(const ScriptOperand& o, ScriptVarType type) {
+    if (o.type != type) return false;
+    return IsVariable(o) || (o.kind == OPERAND_CONSTANT && o.constant.GetType() == type);
+}
+
+void KeepConstant(const ScriptOperand& o, ScriptFastOp& f) {
+    if (o.type == VAR_INT)
+        f.constant.i = o.constant.GetInt();
+    else
+        f.constant.f = o.constant.GetFloat();
+}
+
+// The typed form of an assignment without call, or EXEC_ASSIGN.
+uint8_t TypedAssign(const CScriptOp& op, ScriptFastOp& f) {
+    const int slot = AssignSlot(op.opCode);
+    const ScriptOperand& src = op.args[0];
+    const ScriptVarType type = op.destination.type;
+    if (slot < 0 || !IsVariable(op.destination) || (type != VAR_INT && type != VAR_FLOAT) || !IsNumber(src, type))
+        return EXEC_ASSIGN;
+    const int first = type == VAR_INT ? EXEC_INT_SET : EXEC_FLT_SET;
+    if (src.kind != OPERAND_CONSTANT) return uint8_t(first + slot);
+    KeepConstant(src, f);
+    return uint8_t(first + 5 + slot);
+}
+
+// The typed form of a comparison of a variable, or EXEC_IF.
+uint8_t TypedIf(const CScriptOp& op, ScriptFastOp& f) {
+    const ScriptVarType type = op.args[0].type;
+    if (op.opCode < OP_EQUAL || op.opCode > OP_GREATER_EQUAL || (type != VAR_INT && type != VAR_FLOAT) ||
+        !IsVariable(op.args[0]) || !IsNumber(op.args[1], type))
+        return EXEC_IF;
+    const int first = (type == VAR_INT ? EXEC_IFI_EQ : EXEC_IFF_EQ) + (op.opCode - OP_EQUAL);
+    if (op.args[1].kind != OPERAND_CONSTANT) return uint8_t(first);
+    KeepConstant(op.args[1], f);
+    return uint8_t(first + 6);
+}
+
+// The slot of an operand: its constant's or its variable's entry, added
+// when not there yet.
+ScriptSlot SlotOf(CScriptFunctionBody& body, const ScriptOperand& o) {
+    if (o.kind == OPERAND_CONSTANT) {
+        body.constants.push_back(const_cast<CScriptVarBase*>(&o.constant));
+        return {SLOT_CONSTANT, int32_t(body.constants.size()) - 1};
     }
-    return op.exec;
+    if (!IsVariable(o)) return {SLOT_NONE, 0};
+    for (size_t i = 0; i < body.variables.size(); ++i)
+        if (body.variables[i].kind == o.kind && body.variables[i].index == o.index) return {SLOT_VARIABLE, int32_t(i)};
+    ScriptOperand& v = body.variables.emplace_back();
+    v.kind = o.kind;
+    v.index = o.index;
+    return {SLOT_VARIABLE, int32_t(body.variables.size()) - 1};
 }
 
 }  // namespace
 
-void CScriptFunction::BuildFastOps(CScriptFunctionBody& body) {
+void CScriptFunction::BuildFastOps(bool typed) {
+    CScriptFunctionBody& body = *m_body;
     body.fast.clear();
-    body.constants.clear();
-    auto place = [&body](const ScriptOperand& o, uint8_t& kind, int32_t& index) {
-        kind = o.kind;
-        index = o.index;
-        switch (o.kind) {
-        case OPERAND_CONSTANT:
-            index = int32_t(body.constants.size());
-            body.constants.push_back(const_cast<CScriptVarBase*>(&o.constant));
-            break;
-        case OPERAND_LOCAL:
-            if (index > body.maxLocal) body.maxLocal = index;
-            break;
-        case OPERAND_GLOBAL:
-            if (index > body.maxGlobal) body.maxGlobal = index;
-            break;
-        default:
-            kind = OPERAND_NONE;
-            index = 0;
-            break;
-        }
+    auto note = [&body](const ScriptOperand& o) {
+        if (o.kind == OPERAND_LOCAL && o.index > body.maxLocal) body.maxLocal = o.index;
+        if (o.kind == OPERAND_GLOBAL && o.index > body.maxGlobal) body.maxGlobal = o.index;
     };
-    for (const CScriptOp& op : body.ops) {
+    const int n = int(body.ops.size());
+    for (int i = 0; i < n; ++i) {
+        const CScriptOp& op = body.ops[size_t(i)];
+        note(op.destination);
+        note(op.args[0]);
+        note(op.args[1]);
+        for (int a = 2; a < op.argCount; ++a) note(op.args[a]);
         ScriptFastOp f{};
-        f.exec = FastExec(op);
+        f.exec = op.exec;
         f.opCode = uint8_t(op.opCode);
-        f.jump = op.jump;
-        place(op.destination, f.destKind, f.destIndex);
-        place(op.args[0], f.aKind, f.aIndex);
-        place(op.args[1], f.bKind, f.bIndex);
-        // Operands beyond the second are only read through the full op.
-        for (int i = 2; i < op.argCount; ++i) {
-            if (op.args[i].kind == OPERAND_LOCAL && op.args[i].index > body.maxLocal) body.maxLocal = op.args[i].index;
-            if (op.args[i].kind == OPERAND_GLOBAL && op.args[i].index > body.maxGlobal)
-                body.maxGlobal = op.args[i].index;
+        f.jump = op.jump - i;
+        f.trueJump = 1;
+        if (typed && op.exec == EXEC_ASSIGN) f.exec = TypedAssign(op, f);
+        if (typed && op.exec == EXEC_IF) f.exec = TypedIf(op, f);
+        // An if whose block is one goto takes the goto itself when true.
+        if (typed && op.exec == EXEC_IF && op.jump == i + 2 && body.ops[size_t(i) + 1].exec == EXEC_GOTO) {
+            f.trueJump = body.ops[size_t(i) + 1].jump - i;
+            f.trueCost = 1;
+        }
+        if (op.exec == EXEC_ASSIGN || op.exec == EXEC_CALL_ASSIGN) {
+            const ScriptSlot d = SlotOf(body, op.destination);
+            f.destKind = d.kind, f.dest = d.index;
+        }
+        if (op.exec == EXEC_IF || op.exec == EXEC_ASSIGN) {
+            const ScriptSlot a = SlotOf(body, op.args[0]), b = SlotOf(body, op.args[1]);
+            f.aKind = a.kind, f.a = a.index, f.bKind = b.kind, f.b = b.index;
+        }
+        if (op.exec == EXEC_CALL || op.exec == EXEC_CALL_ASSIGN) {
+            f.a = int32_t(body.callArgs.size());
+            f.b = op.calledFunction;
+            f.argCount = op.argCount;
+            f.callsOwnScript = op.calledScript == CScriptOp::kCallSelf;
+            for (int a = 0; a < op.argCount; ++a) body.callArgs.push_back(SlotOf(body, op.args[a]));
         }
         body.fast.push_back(f);
     }
@@ -209,334 +216,21 @@ void CScriptFunction::BuildFastOps(CScriptFunctionBody& body) {
     body.fast.push_back(end);
 }
 
-CScriptFunction* CScriptFunction::FindCallee(const CScriptOp& op, const CScript* global) const {
-    if (op.calledScript == CScriptOp::kCallSelf) return m_owner->GetFunction(op.calledFunction);
-    return global ? global->GetFunction(op.calledFunction) : nullptr;
-}
-
-void CScriptFunction::PassArguments(const CScriptOp& op, CScriptPassVars& block, const CScript* global) const {
-    for (int i = 0; i < op.argCount; ++i) {
-        CScriptVarBase& slot = block.slots[i];
-        const CScriptVarBase& source = OperandValue(op.args[i], m_owner, global);
-        if (source.GetType() == VAR_WCHAR && NeedsExpansion(source))
-            ExpandInto(slot, source.GetText(), source.GetTextLength());
-        else
-            slot.CopyFrom(source);
-    }
-}
-
-void CScriptFunction::Assign(const CScriptOp& op, const CScript* global) {
-    CScriptVarBase& dest = OperandValue(op.destination, m_owner, global);
-    const CScriptVarBase& src = OperandValue(op.args[0], m_owner, global);
-    if (op.opCode == OP_SET) {
-        ScriptVarType t = dest.GetType();
-        if (t == src.GetType() && t != VAR_NONE && t != VAR_DYNAMIC && t != VAR_WAIT)
-            dest.CopyFrom(src);
-        else
-            dest.SetFrom(src);
-    } else {
-        dest.ApplyOp(src, op.opCode);
-    }
-}
-
-namespace {
-
-// int op= int, done in place; false when it cannot be done (logged).
-inline void IntAssign(int32_t& d, int32_t s, int32_t op) {
-    switch (op) {
-    case OP_SET: d = s; return;
-    case OP_ADD: d = int32_t(uint32_t(d) + uint32_t(s)); return;
-    case OP_SUBTRACT: d = int32_t(uint32_t(d) - uint32_t(s)); return;
-    case OP_MULTIPLY: d = int32_t(uint32_t(d) * uint32_t(s)); return;
-    case OP_DIVIDE:
-        if (s == 0) {
-            LogErrorMessage("Error with op %d dealing with ints.", op);
-        } else if (!(d == INT32_MIN && s == -1)) {
-            d /= s;
-        }
-        return;
-    default: return;
-    }
-}
-
-inline void FloatAssign(float& d, float s, int32_t op) {
-    switch (op) {
-    case OP_SET: d = s; return;
-    case OP_ADD: d += s; return;
-    case OP_SUBTRACT: d -= s; return;
-    case OP_MULTIPLY: d *= s; return;
-    case OP_DIVIDE: d /= s; return;
-    default: return;
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The typed fast paths of the interpreter; false when the operands are not of
-// the type after all (the caller then does the generic operation).
-template <ScriptVarType Type, ScriptOpCode Op>
-inline bool TypedAssign(CScriptVarBase& d, CScriptVarBase& v) {
-    if (d.GetType() != Type || v.GetType() != Type) return false;
-    if constexpr (Type == VAR_INT)
-        IntAssign(d.RawInt(), v.RawInt(), Op);
-    else
-        FloatAssign(d.RawFloat(), v.RawFloat(), Op);
-    return true;
-}
-
-inline bool IntAssignAny(CScriptVarBase& d, CScriptVarBase& v, int32_t op) {
-    if (d.GetType() != VAR_INT || v.GetType() != VAR_INT) return false;
-    IntAssign(d.RawInt(), v.RawInt(), op);
-    return true;
-}
-
-inline bool FloatAssignAny(CScriptVarBase& d, CScriptVarBase& v, int32_t op) {
-    if (d.GetType() != VAR_FLOAT || v.GetType() != VAR_FLOAT) return false;
-    FloatAssign(d.RawFloat(), v.RawFloat(), op);
-    return true;
-}
-
-template <ScriptVarType Type>
-inline bool TypedCompare(CScriptVarBase& a, CScriptVarBase& b, int32_t op) {
-    if (a.GetType() != Type || b.GetType() != Type) return a.Compare(b, op);
-    if constexpr (Type == VAR_INT)
-        return CompareNumbers<int32_t>(a.RawInt(), b.RawInt(), op);
-    else
-        return CompareNumbers<float>(a.RawFloat(), b.RawFloat(), op);
-}
-
-}  // namespace
-
-CScriptFunction::CallResult CScriptFunction::CallStatement(const CScriptOp& op, int pc, CScriptEngine& engine) {
-    const CScript* global = engine.GetGlobalScript();
-    CScriptFunction* callee = FindCallee(op, global);
-    if (!callee) return CallResult::Done;
-    const bool sameScript = callee->m_owner == m_owner;
-    bool suspended = false;
-    bool waits = false;
-    int32_t waitMs = 0;
-    if (callee->m_routine) {
-        CScriptPassVars block;
-        PassArguments(op, block, global);
-        block.caller = m_owner->GetIndex();
-        callee->m_routine(&block);
-        waits = block.Result().GetType() == VAR_WAIT;
-        waitMs = block.Result().GetInt();
-    } else {
-        // A script function takes no parameters and gives no result: it needs
-        // no call block.
-        if (sameScript) callee->SetReturnTo(m_index, pc + 1);
-        suspended = callee->Run(nullptr, 0);
-    }
-    if (m_owner->IsDeleted()) return CallResult::Stop;
-    if (suspended) return CallResult::Suspended;
-    if (sameScript) callee->ClearReturnTo();
-    if (engine.StepsExhausted()) return CallResult::Stop;
-    if (waits) {
-        m_owner->SetWait(waitMs, m_index, pc + 1);
-        return CallResult::Suspended;
-    }
-    return CallResult::Done;
-}
-
-CScriptFunction::CallResult CScriptFunction::CallAssign(const CScriptOp& op, CScriptEngine& engine) {
-    const CScript* global = engine.GetGlobalScript();
-    CScriptFunction* callee = FindCallee(op, global);
-    if (!callee) return CallResult::Done;
-    CScriptPassVars block;
-    if (callee->m_routine) {
-        PassArguments(op, block, global);
-        callee->m_routine(&block);
-    } else {
-        callee->Run(nullptr, 0);
-    }
-    if (m_owner->IsDeleted()) return CallResult::Stop;
-    CScriptVarBase& dest = OperandValue(op.destination, m_owner, global);
-    CScriptVarBase& result = block.Result();
-    if (dest.GetType() == VAR_INT && result.GetType() == VAR_INT) {
-        IntAssign(dest.RawInt(), result.RawInt(), op.opCode);
-    } else if (dest.GetType() == VAR_FLOAT && result.GetType() == VAR_FLOAT) {
-        FloatAssign(dest.RawFloat(), result.RawFloat(), op.opCode);
-    } else if (op.opCode == OP_SET && dest.GetType() == VAR_WCHAR && result.GetType() == VAR_WCHAR) {
-        dest.SwapText(result);  // the block is dropped right after
-    } else if (op.opCode == OP_SET) {
-        ScriptVarType t = dest.GetType();
-        if (t == result.GetType() && (t == VAR_INT || t == VAR_FLOAT || t == VAR_WCHAR || t == VAR_VECTOR3))
-            dest.CopyFrom(result);
-        else
-            dest.SetFrom(result);
-    } else {
-        dest.ApplyOp(result, op.opCode);
-    }
-    if (engine.StepsExhausted()) return CallResult::Stop;
-    return CallResult::Done;
-}
-
-
-void CScriptFunction::RunNative(CScriptPassVars* block) const {
-    if (block) {
-        m_routine(block);
-        return;
-    }
-    CScriptPassVars local;
-    m_routine(&local);
-}
-
-bool CScriptFunction::Run(CScriptPassVars* block, int start) {
-    if (m_routine) {
-        RunNative(block);
-        return false;
-    }
-    CScriptEngine* engine = CScriptEngine::Instance();
-    if (!engine || engine->StepsExhausted() || !m_body->finished) return false;
-    if (engine->m_runDepth >= CScriptEngine::kMaxRunDepth) {
-        LogErrorMessage("Script calls nested too deeply: function %s of script %s not run.", m_name,
-                        m_owner->GetPath());
-        return false;
-    }
-    // The run reference keeps the script (and so these ops) alive until the
-    // run ends, also when a native deletes it meanwhile.
-    ScriptRunRef runRef(m_owner);
-    ++engine->m_runDepth;
-    struct DepthGuard {
-        CScriptEngine* e;
-        ~DepthGuard() { --e->m_runDepth; }
-    } depthGuard{engine};
-
+bool CScriptFunction::BindVariables(const CScriptEngine& engine) {
     const CScriptFunctionBody& body = *m_body;
-    const ScriptFastOp* fast = body.fast.data();
-    const int n = int(body.ops.size());
-    CScript* self = m_owner;
-    const CScript* global = engine->GetGlobalScript();
-    // Operand tables by ScriptOperandKind. The variable tables only change
-    // inside calls, so they are taken again after each one.
-    CScriptVarBase* noneTable[1] = {&NoneValue()};
-    CScriptVarBase* const* tables[4] = {noneTable, body.constants.data(), nullptr, nullptr};
-    auto refresh = [&]() -> bool {
-        global = engine->GetGlobalScript();
-        if (body.maxLocal >= self->GetVarCount()) return false;
-        if (body.maxGlobal >= 0 && (!global || body.maxGlobal >= global->GetVarCount())) return false;
-        tables[2] = self->VarBases();
-        tables[3] = global ? global->VarBases() : nullptr;
-        return true;
-    };
-    if (!refresh()) return false;
-#define SCRIPT_VALUE(kind, index) TableValue(tables, kind, index)
-
-    static void* const kLabels[] = {
-        &&L_SKIP,        &&L_GOTO,    &&L_GOTO_MISSING, &&L_IF,         &&L_IF_FALSE,  &&L_CALL,
-        &&L_CALL_ASSIGN, &&L_ASSIGN,  &&L_ASSIGN_INT,   &&L_ASSIGN_FLOAT, &&L_IF_INT,  &&L_RETURN,
-        &&L_UNHANDLED,   &&L_END,
-        &&L_INT_SET, &&L_INT_ADD, &&L_INT_SUB, &&L_INT_MUL, &&L_INT_DIV,
-        &&L_FLT_SET, &&L_FLT_ADD, &&L_FLT_SUB, &&L_FLT_MUL, &&L_FLT_DIV,
-        &&L_IFI_EQ, &&L_IFI_NE, &&L_IFI_GT, &&L_IFI_LT, &&L_IFI_LE, &&L_IFI_GE,
-        &&L_IFF_EQ, &&L_IFF_NE, &&L_IFF_GT, &&L_IFF_LT, &&L_IFF_LE, &&L_IFF_GE,
-    };
-    static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == EXEC_COUNT, "one label per exec kind");
-    int pc = start < 0 ? 0 : (start > n ? n : start);
-    const ScriptFastOp* f = &fast[pc];
-    // One dispatch point; the optimiser copies it into every handler.
-#define SCRIPT_NEXT(target) \
-    do {                    \
-        pc = (target);      \
-        goto dispatch;      \
-    } while (0)
-dispatch:
-    f = fast + pc;
-    goto* kLabels[f->exec];
-
-L_SKIP:
-    SCRIPT_NEXT(pc + 1);
-
-    // Typed assignments and comparisons: when the operands are not of the
-    // compiled types after all, the generic operation does the work.
-#define SCRIPT_TYPED_ASSIGN(label, fn)                                                           \
-    label:                                                                                       \
-    if (!fn(SCRIPT_VALUE(f->destKind, f->destIndex), SCRIPT_VALUE(f->aKind, f->aIndex))) \
-        Assign(body.ops[size_t(pc)], global);                                                    \
-    SCRIPT_NEXT(pc + 1);
-    SCRIPT_TYPED_ASSIGN(L_INT_SET, (TypedAssign<VAR_INT, OP_SET>))
-    SCRIPT_TYPED_ASSIGN(L_INT_ADD, (TypedAssign<VAR_INT, OP_ADD>))
-    SCRIPT_TYPED_ASSIGN(L_INT_SUB, (TypedAssign<VAR_INT, OP_SUBTRACT>))
-    SCRIPT_TYPED_ASSIGN(L_INT_MUL, (TypedAssign<VAR_INT, OP_MULTIPLY>))
-    SCRIPT_TYPED_ASSIGN(L_INT_DIV, (TypedAssign<VAR_INT, OP_DIVIDE>))
-    SCRIPT_TYPED_ASSIGN(L_FLT_SET, (TypedAssign<VAR_FLOAT, OP_SET>))
-    SCRIPT_TYPED_ASSIGN(L_FLT_ADD, (TypedAssign<VAR_FLOAT, OP_ADD>))
-    SCRIPT_TYPED_ASSIGN(L_FLT_SUB, (TypedAssign<VAR_FLOAT, OP_SUBTRACT>))
-    SCRIPT_TYPED_ASSIGN(L_FLT_MUL, (TypedAssign<VAR_FLOAT, OP_MULTIPLY>))
-    SCRIPT_TYPED_ASSIGN(L_FLT_DIV, (TypedAssign<VAR_FLOAT, OP_DIVIDE>))
-#undef SCRIPT_TYPED_ASSIGN
-
-#define SCRIPT_TYPED_IF(label, fn)                                                                      \
-    label:                                                                                              \
-    SCRIPT_NEXT(fn(SCRIPT_VALUE(f->aKind, f->aIndex), SCRIPT_VALUE(f->bKind, f->bIndex), f->opCode) \
-                    ? pc + 1                                                                            \
-                    : f->jump);
-    SCRIPT_TYPED_IF(L_IFI_EQ, TypedCompare<VAR_INT>)
-    SCRIPT_TYPED_IF(L_IFI_NE, TypedCompare<VAR_INT>)
-    SCRIPT_TYPED_IF(L_IFI_GT, TypedCompare<VAR_INT>)
-    SCRIPT_TYPED_IF(L_IFI_LT, TypedCompare<VAR_INT>)
-    SCRIPT_TYPED_IF(L_IFI_LE, TypedCompare<VAR_INT>)
-    SCRIPT_TYPED_IF(L_IFI_GE, TypedCompare<VAR_INT>)
-    SCRIPT_TYPED_IF(L_IFF_EQ, TypedCompare<VAR_FLOAT>)
-    SCRIPT_TYPED_IF(L_IFF_NE, TypedCompare<VAR_FLOAT>)
-    SCRIPT_TYPED_IF(L_IFF_GT, TypedCompare<VAR_FLOAT>)
-    SCRIPT_TYPED_IF(L_IFF_LT, TypedCompare<VAR_FLOAT>)
-    SCRIPT_TYPED_IF(L_IFF_LE, TypedCompare<VAR_FLOAT>)
-    SCRIPT_TYPED_IF(L_IFF_GE, TypedCompare<VAR_FLOAT>)
-#undef SCRIPT_TYPED_IF
-
-L_ASSIGN_INT:
-    if (!IntAssignAny(SCRIPT_VALUE(f->destKind, f->destIndex), SCRIPT_VALUE(f->aKind, f->aIndex), f->opCode))
-        Assign(body.ops[size_t(pc)], global);
-    SCRIPT_NEXT(pc + 1);
-L_ASSIGN_FLOAT:
-    if (!FloatAssignAny(SCRIPT_VALUE(f->destKind, f->destIndex), SCRIPT_VALUE(f->aKind, f->aIndex), f->opCode))
-        Assign(body.ops[size_t(pc)], global);
-    SCRIPT_NEXT(pc + 1);
-L_IF_INT:
-    SCRIPT_NEXT(TypedCompare<VAR_INT>(SCRIPT_VALUE(f->aKind, f->aIndex), SCRIPT_VALUE(f->bKind, f->bIndex), f->opCode)
-                    ? pc + 1
-                    : f->jump);
-L_IF:
-    SCRIPT_NEXT(SCRIPT_VALUE(f->aKind, f->aIndex).Compare(SCRIPT_VALUE(f->bKind, f->bIndex), f->opCode) ? pc + 1
-                                                                                                    : f->jump);
-L_IF_FALSE:
-    SCRIPT_NEXT(f->jump);
-L_GOTO:
-    if (!engine->Step()) return false;
-    SCRIPT_NEXT(f->jump);
-L_GOTO_MISSING:
-    LogErrorMessage("Goto command missing target.");
-    if (!engine->Step()) return false;
-    SCRIPT_NEXT(pc + 1);
-L_ASSIGN:
-    Assign(body.ops[size_t(pc)], global);
-    SCRIPT_NEXT(pc + 1);
-L_CALL:
-    if (!engine->Step()) return false;
-    switch (CallStatement(body.ops[size_t(pc)], pc, *engine)) {
-    case CallResult::Suspended: return true;
-    case CallResult::Stop: return false;
-    default: break;
+    const CScript* global = engine.GetGlobalScript();
+    m_boundEpoch = 0;
+    if (body.maxLocal >= m_owner->GetVarCount()) return false;
+    if (body.maxGlobal >= 0 && (!global || body.maxGlobal >= global->GetVarCount())) return false;
+    // Sized once: a nested run of this function may bind again while an
+    // outer run holds the table.
+    if (m_variables.size() != body.variables.size()) m_variables.resize(body.variables.size());
+    for (size_t i = 0; i < body.variables.size(); ++i) {
+        const ScriptOperand& v = body.variables[i];
+        m_variables[i] = v.kind == OPERAND_LOCAL ? m_owner->GetVar(v.index) : global->GetVar(v.index);
     }
-    if (!refresh()) return false;
-    SCRIPT_NEXT(pc + 1);
-L_CALL_ASSIGN:
-    if (!engine->Step()) return false;
-    if (CallAssign(body.ops[size_t(pc)], *engine) == CallResult::Stop || !refresh()) return false;
-    SCRIPT_NEXT(pc + 1);
-L_UNHANDLED:
-    LogErrorMessage("Unhandled OP of %d.", int(body.ops[size_t(pc)].opCode));
-    SCRIPT_NEXT(pc + 1);
-L_RETURN:
-L_END:
-#undef SCRIPT_NEXT
-#undef SCRIPT_VALUE
-    if (start != 0) ResumeCaller();
-    return false;
+    m_boundEpoch = engine.GetGlobalEpoch();
+    return true;
 }
 
 void CScriptFunction::ResumeCaller() {

@@ -17,24 +17,51 @@ class CScriptEngine;
 // into slot 9 (Set), changes nothing else of the block.
 using ScriptFunctionCallback = void (*)(CScriptPassVars* block);
 
-// The compiled statements of one function; shared, never changed once the
-// function is finished.
-// The interpreter's compact form of an op: what to do and where its operands
-// are (table kind and index; see ScriptOperandKind).
-struct ScriptFastOp {
-    uint8_t exec;
-    uint8_t opCode;
-    uint8_t destKind, aKind, bKind;
-    int32_t destIndex, aIndex, bIndex;
-    int32_t jump;
+// Where the interpreter finds an operand of a fast op.
+enum ScriptSlotKind : uint8_t {
+    SLOT_NONE = 0,      // a value that every operation refuses
+    SLOT_CONSTANT = 1,  // `index` into the body's constants
+    SLOT_VARIABLE = 2,  // `index` into the running function's variable table
 };
 
+struct ScriptSlot {
+    ScriptSlotKind kind;
+    int32_t index;
+};
+
+// The interpreter's compact form of an op: the destination and the two
+// values of an assignment or an if. A call keeps in `a` its first argument in
+// the body's callArgs and in `b` the called function's index. Jumps are
+// relative to the op.
+struct ScriptFastOp {
+    int32_t dest, a, b;  // slot indices by their kinds
+    int32_t jump;        // goto: to the op after the label; if: when false
+    int32_t trueJump;    // if: when true (1, or the target of the goto it takes)
+    union {
+        int32_t i;
+        float f;
+    } constant;          // the constant operand of a _K form
+    uint8_t exec;        // ScriptExec
+    uint8_t opCode;
+    uint8_t trueCost;    // if: ops a true if runs beyond itself (1 when it takes its goto)
+    ScriptSlotKind destKind, aKind, bKind;
+    uint8_t argCount;    // a call: its arguments
+    bool callsOwnScript; // a call: of a function of the running script (else of script 0)
+};
+
+// The compiled statements of one function; shared, never changed once the
+// function is finished.
 struct CScriptFunctionBody {
     std::vector<CScriptOp> ops;
-    // Filled by Finish: one fast op per op and a closing end op.
+    // Filled by Finish: one fast op per op and a closing end op; the values
+    // of the constant operands; the arguments of calls; and the variables
+    // the ops name, each once (a function's variable table holds them in
+    // this order).
     std::vector<ScriptFastOp> fast;
-    std::vector<CScriptVarBase*> constants;  // operands of kind OPERAND_CONSTANT
-    int32_t maxLocal = -1;                   // highest variable index used
+    std::vector<CScriptVarBase*> constants;
+    std::vector<ScriptSlot> callArgs;
+    std::vector<ScriptOperand> variables;  // kind OPERAND_LOCAL or OPERAND_GLOBAL, and index
+    int32_t maxLocal = -1;                 // highest variable index any op names
     int32_t maxGlobal = -1;
     bool finished = false;
 };
@@ -97,12 +124,24 @@ public:
 
 private:
     enum class CallResult { Done, Suspended, Stop };
-    CallResult CallStatement(const CScriptOp& op, int pc, CScriptEngine& engine);
-    CallResult CallAssign(const CScriptOp& op, CScriptEngine& engine);
-    CScriptFunction* FindCallee(const CScriptOp& op, const CScript* global) const;
-    void PassArguments(const CScriptOp& op, CScriptPassVars& block, const CScript* global) const;
-    void Assign(const CScriptOp& op, const CScript* global);
-    static void BuildFastOps(CScriptFunctionBody& body);
+    // The run of a finished script function inside the engine's activation.
+    [[gnu::noinline]] bool Execute(CScriptEngine& engine, int start);
+    CallResult CallStatement(const ScriptFastOp& f, CScriptEngine& engine);
+    CallResult CallAssign(const ScriptFastOp& f, CScriptEngine& engine);
+    // Runs a script callee of a call op (false when it did not suspend).
+    static bool RunCallee(CScriptFunction& callee, CScriptEngine& engine);
+    CScriptFunction* FindCallee(const ScriptFastOp& f, const CScriptEngine& engine) const;
+    CallResult CallScript(CScriptFunction& callee, const ScriptFastOp& f, CScriptEngine& engine);
+    CallResult CallNative(CScriptFunction& callee, const ScriptFastOp& f, CScriptEngine& engine);
+    void PassArguments(const ScriptFastOp& f, CScriptPassVars& block) const;
+    // The value in a slot of the running function.
+    CScriptVarBase& SlotValue(ScriptSlotKind kind, int32_t index) const;
+    // True when the variable table is filled for the engine's global script
+    // of now, or could be filled (false when a variable it names does not
+    // exist).
+    bool VariablesBound(const CScriptEngine& engine);
+    bool BindVariables(const CScriptEngine& engine);
+    void BuildFastOps(bool typed);
     [[gnu::noinline]] void RunNative(CScriptPassVars* block) const;
 
     CScript* m_owner;
@@ -111,6 +150,11 @@ private:
     std::shared_ptr<CScriptPassVars> m_signature;
     std::shared_ptr<CScriptFunctionBody> m_body;  // null for a native
     int m_parmCount = 0;
+    // The variables the body names, of this script or of script 0, in the
+    // order of the body's variables; filled for the global script of the
+    // engine's epoch m_boundEpoch (0: not filled).
+    std::vector<CScriptVarBase*> m_variables;
+    uint32_t m_boundEpoch = 0;
     int32_t m_returnFunction = -1;
     int32_t m_returnOp = -1;
     char m_name[kNameSize];

@@ -52,7 +52,9 @@ struct ScriptOperand {
 };
 
 // How the interpreter executes an op, decided once when the function is
-// finished.
+// finished. The generic forms do the full value operations; the typed forms
+// are shortcuts for operands of the compiled types, which check those types
+// again when run and hand anything else to the generic operation.
 enum ScriptExec : uint8_t {
     EXEC_SKIP = 0,         // OP_NONE: a label or a failed line
     EXEC_GOTO,             // jump to `jump` (the op after the label)
@@ -62,18 +64,21 @@ enum ScriptExec : uint8_t {
     EXEC_CALL,             // a call statement
     EXEC_CALL_ASSIGN,      // an assignment whose right side is a call
     EXEC_ASSIGN,           // an assignment of a value
-    EXEC_ASSIGN_INT,       // int variable with an int value (checked again when run)
-    EXEC_ASSIGN_FLOAT,     // float variable with a float value (checked again when run)
-    EXEC_IF_INT,           // compare two ints (checked again when run)
     EXEC_RETURN,
     EXEC_UNHANDLED,
     EXEC_END,              // past the last op
-    // Typed fast forms of the interpreter, one per operator (fast ops only;
-    // the operand types are checked again when run).
+    // int or float variable op= a variable of its type (_K: a constant of its
+    // type, held in the fast op).
     EXEC_INT_SET, EXEC_INT_ADD, EXEC_INT_SUB, EXEC_INT_MUL, EXEC_INT_DIV,
+    EXEC_INT_SET_K, EXEC_INT_ADD_K, EXEC_INT_SUB_K, EXEC_INT_MUL_K, EXEC_INT_DIV_K,
     EXEC_FLT_SET, EXEC_FLT_ADD, EXEC_FLT_SUB, EXEC_FLT_MUL, EXEC_FLT_DIV,
+    EXEC_FLT_SET_K, EXEC_FLT_ADD_K, EXEC_FLT_SUB_K, EXEC_FLT_MUL_K, EXEC_FLT_DIV_K,
+    // if (int variable cmp int variable), in the order of the op codes 8..13;
+    // _K: against an int constant; IFF: the same for floats.
     EXEC_IFI_EQ, EXEC_IFI_NE, EXEC_IFI_GT, EXEC_IFI_LT, EXEC_IFI_LE, EXEC_IFI_GE,
+    EXEC_IFI_EQ_K, EXEC_IFI_NE_K, EXEC_IFI_GT_K, EXEC_IFI_LT_K, EXEC_IFI_LE_K, EXEC_IFI_GE_K,
     EXEC_IFF_EQ, EXEC_IFF_NE, EXEC_IFF_GT, EXEC_IFF_LT, EXEC_IFF_LE, EXEC_IFF_GE,
+    EXEC_IFF_EQ_K, EXEC_IFF_NE_K, EXEC_IFF_GT_K, EXEC_IFF_LT_K, EXEC_IFF_LE_K, EXEC_IFF_GE_K,
     EXEC_COUNT,
 };
 

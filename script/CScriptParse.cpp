@@ -424,15 +424,17 @@ bool CScriptParse::CompileArguments(CScriptOp& op, const char16_t* p, const CScr
     for (;;) {
         p = SkipBlanks(p);
         if (*p == u',') p = SkipBlanks(p + 1);
-        const char16_t* end = FindCharOutsideQuotes(p, u", );");
-        if (!end) break;
+        // The last value runs to the end of the line when nothing ends it
+        // (an unclosed string: its own message, not a count of values).
+        const char16_t* found = FindCharOutsideQuotes(p, u", );");
+        const char16_t* end = found ? found : End(p);
         if (end > p) {
             ScriptOperand scratch;
             ScriptOperand& slot = count < CScriptOp::kArgCount ? op.args[count] : scratch;
             if (!CompileValue(slot, p, end)) return false;
             ++count;
         }
-        if (*end == u')' || *end == u';') break;
+        if (!found || *end == u')' || *end == u';') break;
         p = end;
     }
     int parms = callee.GetParmCount();

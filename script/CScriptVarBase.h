@@ -70,8 +70,18 @@ public:
     void SetText(const char16_t* text, size_t length);
     void SetText(const char16_t* text);
     void SetVector(float x, float y, float z);
-    void SetFloatValue(float f) { SetType(VAR_FLOAT); m_value.f = f; }
-    void SetIntValue(int32_t v) { SetType(VAR_INT); m_value.i = v; }
+    // (A number keeps no content beyond its value words: the text and the
+    // vector are read only under their own types.)
+    void SetFloatValue(float f) {
+        m_type = VAR_FLOAT;
+        m_value.f = f;
+        m_second = 0;
+    }
+    void SetIntValue(int32_t v) {
+        m_type = VAR_INT;
+        m_value.i = v;
+        m_second = 0;
+    }
 
     // The type, following references.
     ScriptVarType GetResolvedType() const;
@@ -112,18 +122,29 @@ public:
         other.m_cap = c;
     }
 
-    // Becomes the text of `from` by taking its buffer (no copy); `from`
-    // becomes VAR_NONE. Does nothing unless `from` is a text.
-    void MoveTextFrom(CScriptVarBase& from) {
+    // Becomes the text of `from` by taking its buffer (no copy), and hands
+    // `from` this value's old buffer: `from` becomes VAR_NONE. Does nothing
+    // unless `from` is a text.
+    void ExchangeTextFrom(CScriptVarBase& from) {
         if (from.m_type != VAR_WCHAR || &from == this) return;
-        if (m_text) ReleaseText(m_text, m_cap);
+        char16_t* text = m_text;
+        const uint32_t cap = m_cap;
         m_type = VAR_WCHAR;
         m_text = from.m_text;
         m_len = from.m_len;
         m_cap = from.m_cap;
-        from.m_text = nullptr;
-        from.m_len = from.m_cap = 0;
+        from.m_text = text;
+        from.m_len = 0;
+        from.m_cap = text ? cap : 0;
         from.m_type = VAR_NONE;
+    }
+
+    // Becomes VAR_NONE with a zero value as a new value, but keeps its text
+    // buffer for a later text (call-block slots that are used again).
+    void MakeNewKeepingBuffer() {
+        m_type = VAR_NONE;
+        m_value.i = 0;
+        m_second = 0;
     }
 
     // Direct access to the value word for the interpreter's typed fast paths
@@ -188,6 +209,11 @@ public:
     CScriptPassVars() = default;
     // All ten slots VAR_NONE, caller -1.
     void Reset();
+    // The same, keeping the slots' text buffers for the next call.
+    void MakeNew() {
+        for (auto& s : slots) s.MakeNewKeepingBuffer();
+        caller = -1;
+    }
     CScriptVarBase& Slot(int i) { return slots[i]; }
     CScriptVarBase& Result() { return slots[kResultSlot]; }
     // Number of leading parameter slots whose type is not VAR_NONE.

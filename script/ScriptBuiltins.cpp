@@ -46,9 +46,10 @@ void Vector3GetZFn(CScriptPassVars* b) { VectorComponent(b, 2); }
 // The argument arrives expanded; a non-text argument gives the empty text.
 void StringExpandFn(CScriptPassVars* b) {
     CScriptVarBase& s = b->slots[0];
-    // The parameter slot is not read again after the call: take its buffer.
+    // The parameter slot is not read again after the call: take its buffer
+    // (and leave it the result's, for the next call through this block).
     if (s.GetType() == VAR_WCHAR)
-        b->Result().MoveTextFrom(s);
+        b->Result().ExchangeTextFrom(s);
     else
         b->Result().SetText(u"", 0);
 }

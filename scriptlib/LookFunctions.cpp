@@ -2,8 +2,6 @@
 // the work and logs its own failures.
 #include "scriptlib/LookFunctions.h"
 
-#include <strings.h>
-
 #include <string>
 
 #include "core/CThingList.h"
@@ -13,18 +11,6 @@
 #include "scriptlib/NativeSupport.h"
 
 namespace scriptlib {
-namespace {
-
-// True when the file name, read from the first dot of its last path part
-// on, equals the extension without regard to case ("tree.old.x" has the
-// extension ".old.x").
-bool HasModelExtension(const std::string& path, const char* extension) {
-    const size_t slash = path.find_last_of("\\/");
-    const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
-    return dot != std::string::npos && strcasecmp(path.c_str() + dot, extension) == 0;
-}
-
-}  // namespace
 
 int32_t PackColor(int red, int green, int blue, int alpha) {
     const uint32_t word = (uint32_t(alpha) << 24) | ((uint32_t(red) & 255u) << 16) | ((uint32_t(green) & 255u) << 8) |

@@ -1,6 +1,8 @@
 // Shared helpers of the engine script functions.
 #include "scriptlib/NativeSupport.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -18,26 +20,18 @@
 namespace scriptlib {
 namespace {
 
-std::vector<const CThing*>& ProtectedThings() {
-    static std::vector<const CThing*> things;
-    return things;
+std::vector<int>& ProtectedIds() {
+    static std::vector<int> ids;
+    return ids;
+}
+
+// A protected thing that is deleted takes its id off the list.
+void ForgetProtected(const CThing* thing) {
+    auto& ids = ProtectedIds();
+    ids.erase(std::remove(ids.begin(), ids.end(), thing->GetId()), ids.end());
 }
 
 const CScriptVarBase& SlotOf(const CScriptPassVars* block, int slot) { return block->slots[slot]; }
-
-void LogNotA(const char* function, int id, const char* kind) {
-    LogErrorMessage("%s> thing %d is not a %s.", function, id, kind);
-}
-
-template <class T>
-T* FindAs(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function,
-          const char* kind) {
-    CThing* thing = FindTarget(block, slot, badIdFormat);
-    if (thing == nullptr) return nullptr;
-    T* typed = dynamic_cast<T*>(thing);
-    if (typed == nullptr) LogNotA(function, ReadInt(block, slot), kind);
-    return typed;
-}
 
 }  // namespace
 
@@ -93,21 +87,25 @@ CThing* FindTarget(const CScriptPassVars* block, int slot, const char* badIdForm
     return thing;
 }
 
+void LogWrongKind(const CScriptPassVars* block, int slot, const char* function, const char* kind) {
+    LogErrorMessage("%s> thing %d is not a %s.", function, ReadInt(block, slot), kind);
+}
+
 CVisual* FindVisual(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CVisual>(block, slot, badIdFormat, function, "visual");
+    return FindKind<CVisual>(block, slot, badIdFormat, function, "visual");
 }
 
 CVisualMulti* FindVisualMulti(const CScriptPassVars* block, int slot, const char* badIdFormat,
                               const char* function) {
-    return FindAs<CVisualMulti>(block, slot, badIdFormat, function, "model visual");
+    return FindKind<CVisualMulti>(block, slot, badIdFormat, function, "model visual");
 }
 
 CEnt* FindEnt(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CEnt>(block, slot, badIdFormat, function, "moving entity");
+    return FindKind<CEnt>(block, slot, badIdFormat, function, "moving entity");
 }
 
 CEntItem* FindEntItem(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function) {
-    return FindAs<CEntItem>(block, slot, badIdFormat, function, "scripted item");
+    return FindKind<CEntItem>(block, slot, badIdFormat, function, "scripted item");
 }
 
 bool IsServiceThing(const CThing* thing) {
@@ -123,17 +121,26 @@ bool IsServiceThing(const CThing* thing) {
     if (dynamic_cast<const CManager*>(thing) != nullptr || dynamic_cast<const CTerrain*>(thing) != nullptr ||
         dynamic_cast<const CBuildingManager*>(thing) != nullptr || dynamic_cast<const CCamera*>(thing) != nullptr)
         return true;
-    const auto& list = ProtectedThings();
-    return std::find(list.begin(), list.end(), thing) != list.end();
+    const auto& ids = ProtectedIds();
+    return std::find(ids.begin(), ids.end(), thing->GetId()) != ids.end();
 }
 
-void ProtectFromScripts(const CThing* thing) {
-    if (thing != nullptr && !IsServiceThing(thing)) ProtectedThings().push_back(thing);
+void ProtectFromScripts(int thingId) {
+    static const bool observing = CThing::AddDeletionObserver(&ForgetProtected);
+    (void)observing;
+    auto& ids = ProtectedIds();
+    if (thingId > 0 && std::find(ids.begin(), ids.end(), thingId) == ids.end()) ids.push_back(thingId);
 }
 
-void UnprotectFromScripts(const CThing* thing) {
-    auto& list = ProtectedThings();
-    list.erase(std::remove(list.begin(), list.end(), thing), list.end());
+void UnprotectFromScripts(int thingId) {
+    auto& ids = ProtectedIds();
+    ids.erase(std::remove(ids.begin(), ids.end(), thingId), ids.end());
+}
+
+bool HasModelExtension(const std::string& path, const char* extension) {
+    const size_t slash = path.find_last_of("\\/");
+    const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+    return dot != std::string::npos && strcasecmp(path.c_str() + dot, extension) == 0;
 }
 
 bool RefuseLongName(const std::string& name) {

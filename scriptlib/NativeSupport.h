@@ -49,8 +49,19 @@ bool ReadVector(const CScriptPassVars* block, int slot, const char* function, D3
 // (a printf format taking the id as its one int, or none).
 CThing* FindTarget(const CScriptPassVars* block, int slot, const char* badIdFormat);
 
+// "<function>> thing <id> is not a <kind>." (the id read from the slot).
+void LogWrongKind(const CScriptPassVars* block, int slot, const char* function, const char* kind);
+
 // Kind-checked lookups: null after the bad-id message, or after
 // "<function>> thing <id> is not a <kind>." when the thing lacks the part.
+template <class T>
+T* FindKind(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function, const char* kind) {
+    CThing* thing = FindTarget(block, slot, badIdFormat);
+    if (thing == nullptr) return nullptr;
+    T* typed = dynamic_cast<T*>(thing);
+    if (typed == nullptr) LogWrongKind(block, slot, function, kind);
+    return typed;
+}
 CVisual* FindVisual(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function);
 CVisualMulti* FindVisualMulti(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function);
 CEnt* FindEnt(const CScriptPassVars* block, int slot, const char* badIdFormat, const char* function);
@@ -60,10 +71,17 @@ CEntItem* FindEntItem(const CScriptPassVars* block, int slot, const char* badIdF
 // resource manager, building manager, terrain, and any thing registered
 // with ProtectFromScripts), which scripts may not kill or rename.
 bool IsServiceThing(const CThing* thing);
-// Adds a thing to the protected services (e.g. the statistics overlay);
-// UnprotectFromScripts takes it off again. Null does nothing.
-void ProtectFromScripts(const CThing* thing);
-void UnprotectFromScripts(const CThing* thing);
+// Adds the thing with the id to the protected services (e.g. the
+// statistics overlay); UnprotectFromScripts takes it off again. The list
+// keeps ids, and a protected thing's deletion takes its id off; ids below
+// 1 do nothing.
+void ProtectFromScripts(int thingId);
+void UnprotectFromScripts(int thingId);
+
+// True when the file name, read from the first dot of its last path part
+// on, equals the extension without regard to case ("tree.old.x" has the
+// extension ".old.x").
+bool HasModelExtension(const std::string& path, const char* extension);
 
 // True (after "%s is too long a thing name. %d is the max.") when the name
 // does not fit a thing's name field.

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "tools/ArchiveWriter.h"
+#include "tools/DemoEffects.h"
+#include "tools/DemoSounds.h"
 #include "tools/DemoWorld.h"
+#include "tools/FolderRefresh.h"
 #include "tools/GeneratedTextures.h"
+#include "tools/InterfaceArt.h"
 #include "tools/KitFiles.h"
 #include "tools/ScriptTextWriter.h"
 
@@ -66,9 +70,7 @@ bool CopyFiles(const fs::path& source, const fs::path& out, std::string* error) 
   return true;
 }
 
-}  // namespace
-
-bool BuildDemoFolder(const std::string& source, const std::string& out, std::string* error) {
+bool WriteDemoFolder(const std::string& source, const std::string& out, std::string* error) {
   std::error_code code;
   fs::create_directories(out, code);
   if (code) {
@@ -86,8 +88,17 @@ bool BuildDemoFolder(const std::string& source, const std::string& out, std::str
   if (!WriteDemoWorld(out, error)) {
     return false;
   }
+  // The panels, arrows, title, button, meter and pointer of the interface.
+  if (!WriteInterfaceArt(out, error)) {
+    return false;
+  }
+  // The effects and the tune.
+  if (!WriteDemoSounds(out, error)) {
+    return false;
+  }
   std::vector<ArchiveMember> members;
-  if (!WriteScripts(source, out, &members, error) || !CopyFiles(source, out, error)) {
+  if (!WriteScripts(source, out, &members, error) || !WriteDemoEffects(source, out, &members, error) ||
+      !CopyFiles(source, out, error)) {
     return false;
   }
   const std::string archive = out + "/data/resource.dat";
@@ -96,6 +107,14 @@ bool BuildDemoFolder(const std::string& source, const std::string& out, std::str
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool BuildDemoFolder(const std::string& source, const std::string& out, std::string* error) {
+  return WriteFolderAfresh(
+      out, [&source](const std::string& folder, std::string* why) { return WriteDemoFolder(source, folder, why); },
+      error);
 }
 
 }  // namespace datakit

@@ -1,7 +1,8 @@
 // The demo town: rolling ground in the demo's block textures with a cobbled
 // cross of roads, four walled houses (sub zones) round the square, a
 // category of creatures (a wandering figure, bouncing boxes, a figure that
-// reacts to touch), a category of props, and the zone objects placing them.
+// talks when touched), a category of props (rocks, bushes, the trees to
+// mark, a water bowl, a bone), and the zone objects placing them.
 #include "tools/DemoWorld.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <iterator>
 
 #include "core/TextFields.h"
+#include "tools/DemoProps.h"
 #include "tools/DemoWorldModels.h"
 #include "tools/ItemFileWriter.h"
 #include "tools/ZoneFileWriter.h"
@@ -34,6 +36,13 @@ struct House {
 
 constexpr House kHouses[] = {
     {"inn", 18, 18, 12, 9}, {"smithy", 66, 18, 9, 9}, {"chapel", 18, 66, 9, 12}, {"barn", 63, 66, 12, 9}};
+
+// The trees Rulvan marks; the first stands right ahead of where he starts
+// (82, 50, facing +z). The tile under each trunk is blocked.
+struct Spot {
+    float x, z;
+};
+constexpr Spot kTrees[] = {{82.0f, 58.0f}, {60.0f, 70.0f}, {101.0f, 74.0f}, {64.0f, 103.0f}, {97.0f, 104.0f}};
 
 int TileColumns(const ZoneFileSpec& spec) { return spec.header.width * spec.header.tilesPerSide; }
 
@@ -72,6 +81,11 @@ ZoneFileSpec TownZone() {
     }
     for (size_t i = 0; i < std::size(kHouses); ++i) AddHouse(spec, kHouses[i], static_cast<int>(i));
     const int columns = TileColumns(spec);
+    const float tile = spec.header.blockSize / static_cast<float>(spec.header.tilesPerSide);
+    for (const Spot& t : kTrees) {
+        const int col = static_cast<int>(t.x / tile), row = static_cast<int>(t.z / tile);
+        spec.tiles[static_cast<size_t>(col + row * columns)].flags |= world::kTileBlocked;
+    }
     for (int row = 0; row < columns; ++row) {
         for (int col = 0; col < columns; ++col) {
             if ((spec.tiles[static_cast<size_t>(col + row * columns)].flags & world::kTileWall) == 0) continue;
@@ -113,11 +127,12 @@ std::unique_ptr<ItemRecord> Place(uint32_t classId, int templateIndex, const cha
 }
 
 // Creatures: 0 Walker, 1 Bouncer, 2 Greeter. All draw unlit: their skins
-// show as they are whatever the scene's lighting.
+// show as they are whatever the scene's lighting. Props: 0 Rock, 1 Bush
+// (sprites), 2 Tree (lit by the sun), 3 Bowl, 4 Bone.
 bool WriteCategories(const std::string& out, std::string* error) {
     ClassTemplate walker = MakeTemplate("Walker", kWalkerModel, "script\\walker.c");
     ClassTemplate bouncer = MakeTemplate("Bouncer", kBoxModel, "script\\bouncer.c");
-    ClassTemplate greeter = MakeTemplate("Greeter", kWalkerModel, "script\\greeter.c");
+    ClassTemplate greeter = MakeTemplate("Greeter", kGreeterModel, "script\\greeter.c");
     for (ClassTemplate* t : {&walker, &bouncer, &greeter}) t->lit = 0;
     if (!WriteCategoryFile(out + "/data/creatures.ent", static_cast<uint32_t>(HashString(kCreaturesClass)),
                            {&walker, &bouncer, &greeter})) {
@@ -126,9 +141,14 @@ bool WriteCategories(const std::string& out, std::string* error) {
     }
     ClassTemplate rock = MakeTemplate("Rock", "texture\\rock.bmp");
     ClassTemplate bush = MakeTemplate("Bush", "texture\\grass.dds");
-    rock.lit = bush.lit = 0;
+    ClassTemplate tree = MakeTemplate("Tree", kTreeModel, "script\\tree.c");
+    ClassTemplate bowl = MakeTemplate("Bowl", kBowlModel, "script\\bowl.c");
+    ClassTemplate bone = MakeTemplate("Bone", kBoneModel, "script\\bone.c");
+    rock.lit = bush.lit = bowl.lit = bone.lit = 0;
+    tree.lit = 1;
     bush.facing = kFacingYaw;
-    if (!WriteCategoryFile(out + "/data/props.ent", static_cast<uint32_t>(HashString(kPropsClass)), {&rock, &bush})) {
+    if (!WriteCategoryFile(out + "/data/props.ent", static_cast<uint32_t>(HashString(kPropsClass)),
+                           {&rock, &bush, &tree, &bowl, &bone})) {
         *error = "cannot write data\\props.ent";
         return false;
     }
@@ -139,10 +159,12 @@ bool WriteObjects(const std::string& out, const ZoneFileSpec& zone, std::string*
     const uint32_t creatures = static_cast<uint32_t>(HashString(kCreaturesClass));
     const uint32_t props = static_cast<uint32_t>(HashString(kPropsClass));
     std::vector<std::unique_ptr<ItemRecord>> items;
-    // The walker starts in the square with the greeter beside it; creatures
-    // drop from a little above the ground.
+    // The walker starts in the square; the greeter waits west of where
+    // Rulvan starts, facing him. Creatures drop from a little above the
+    // ground.
     items.push_back(Place(creatures, 0, "Walker", 80.0f, GroundAt(zone, 80, 72) + 2.0f, 72.0f, false));
-    items.push_back(Place(creatures, 2, "Greeter", 83.0f, GroundAt(zone, 83, 74) + 2.0f, 74.0f, false));
+    items.push_back(Place(creatures, 2, "Greeter", 70.0f, GroundAt(zone, 70, 50) + 2.0f, 50.0f, false));
+    items.back()->direction = 1.5707963f;
     items.push_back(Place(creatures, 1, "Bouncer", 70.0f, GroundAt(zone, 70, 90) + 6.0f, 90.0f, false));
     items.push_back(Place(creatures, 1, "Bouncer", 92.0f, GroundAt(zone, 92, 88) + 9.0f, 88.0f, false));
     items.push_back(Place(creatures, 1, "Bouncer", 76.0f, GroundAt(zone, 76, 100) + 4.0f, 100.0f, false));
@@ -152,6 +174,13 @@ bool WriteObjects(const std::string& out, const ZoneFileSpec& zone, std::string*
         const float x = 40.0f + 16.0f * static_cast<float>(i), z = 58.0f + 5.0f * std::sin(static_cast<float>(i));
         items.push_back(Place(props, i % 2, name, x, GroundAt(zone, x, z) + 0.5f, z, true));
     }
+    for (size_t i = 0; i < std::size(kTrees); ++i) {
+        const std::string name = "tree" + std::to_string(i);
+        items.push_back(Place(props, 2, name.c_str(), kTrees[i].x, GroundAt(zone, kTrees[i].x, kTrees[i].z),
+                              kTrees[i].z, true));
+    }
+    items.push_back(Place(props, 3, "Bowl", 90.0f, GroundAt(zone, 90, 42), 42.0f, true));
+    items.push_back(Place(props, 4, "Bone", 76.0f, GroundAt(zone, 76, 41) + 1.0f, 41.0f, false));
     std::vector<const ItemRecord*> placed;
     for (const auto& item : items) placed.push_back(item.get());
     if (!WriteZoneObjectsFile(out + "/data/town.obj", placed)) {
@@ -169,7 +198,8 @@ bool WriteDemoWorld(const std::string& out, std::string* error) {
         *error = "cannot write data\\town.zon";
         return false;
     }
-    return WriteCategories(out, error) && WriteObjects(out, zone, error) && WriteDemoModels(out, error);
+    return WriteCategories(out, error) && WriteObjects(out, zone, error) && WriteDemoModels(out, error) &&
+           WriteDemoProps(out, error);
 }
 
 }  // namespace datakit

@@ -3,6 +3,9 @@
 // every side whatever the cull mode.
 #include "tools/DemoWorldModels.h"
 
+#include "tools/BoxModelKit.h"
+#include "tools/RulvanModel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,42 +14,9 @@ namespace datakit {
 
 namespace {
 
-struct Vec {
-    float x, y, z;
-};
-
-// A box: centre x and z, bottom y, half sizes x and z, height.
-struct Box {
-    float cx, y0, cz, hx, hz, h;
-};
-
-// Corner i of a box: bit 0 chooses +x, bit 1 the top, bit 2 +z.
-Vec Corner(const Box& b, int i) {
-    return {b.cx + ((i & 1) ? b.hx : -b.hx), b.y0 + ((i & 2) ? b.h : 0.0f), b.cz + ((i & 4) ? b.hz : -b.hz)};
-}
-
-// The six faces as corner quads, with their outward normals.
-constexpr std::array<std::array<int, 4>, 6> kFaces = {{{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                                                       {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}}};
-constexpr std::array<Vec, 6> kNormals = {{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
-
-// Triangles of a box's faces, both windings, as corner numbers 0-7.
-std::vector<std::array<int, 3>> BoxTriangles(std::vector<int>* faceOfTriangle) {
-    std::vector<std::array<int, 3>> out;
-    for (size_t f = 0; f < kFaces.size(); ++f) {
-        const auto& q = kFaces[f];
-        using Tri = std::array<int, 3>;
-        for (const Tri& t : {Tri{q[0], q[1], q[2]}, Tri{q[0], q[2], q[3]}, Tri{q[2], q[1], q[0]}, Tri{q[3], q[2], q[0]}}) {
-            out.push_back(t);
-            if (faceOfTriangle) faceOfTriangle->push_back(static_cast<int>(f));
-        }
-    }
-    return out;
-}
-
 // The figure's parts in one pose, its front toward -z: legs swing by
 // `stride` (z offset), the right arm is raised by `wave`.
-std::vector<Box> FigurePose(float stride, float wave, float bob) {
+std::vector<KitBox> FigurePose(float stride, float wave, float bob) {
     const float armSwing = -0.6f * stride;
     return {
         {-0.18f, 0.0f, stride, 0.12f, 0.12f, 0.9f},                        // left leg
@@ -63,19 +33,19 @@ std::vector<Box> FigurePose(float stride, float wave, float bob) {
 // head, arms, nose.
 constexpr std::array<int, 7> kPartRow = {52, 52, 28, 6, 40, 40, 28};
 
-Md2WriterFrame EncodeFrame(const std::string& name, const std::vector<Box>& parts) {
+Md2WriterFrame EncodeFrame(const std::string& name, const std::vector<KitBox>& parts) {
     // File axes: x as ours, y = -our z, z = our y (the reader turns them back).
-    std::vector<Vec> file;
-    for (const Box& b : parts) {
+    std::vector<KitVec> file;
+    for (const KitBox& b : parts) {
         for (int i = 0; i < 8; ++i) {
-            const Vec p = Corner(b, i);
+            const KitVec p = BoxCorner(b, i);
             file.push_back({p.x, -p.z, p.y});
         }
     }
     Md2WriterFrame frame;
     frame.name = name;
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-    for (const Vec& v : file) {
+    for (const KitVec& v : file) {
         const float c[3] = {v.x, v.y, v.z};
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], c[a]);
@@ -86,7 +56,7 @@ Md2WriterFrame EncodeFrame(const std::string& name, const std::vector<Box>& part
         frame.translate[a] = lo[a];
         frame.scale[a] = hi[a] > lo[a] ? (hi[a] - lo[a]) / 255.0f : 1.0f / 255.0f;
     }
-    for (const Vec& v : file) {
+    for (const KitVec& v : file) {
         const float c[3] = {v.x, v.y, v.z};
         uint8_t q[3];
         for (int a = 0; a < 3; ++a) {
@@ -137,12 +107,12 @@ BvmWriterModel MakeBoxModel() {
     std::vector<int> faces;
     const std::vector<std::array<int, 3>> box = BoxTriangles(&faces);
     for (size_t t = 0; t < box.size(); ++t) {
-        const Vec& n = kNormals[static_cast<size_t>(faces[t])];
+        const KitVec& n = kBoxNormals[static_cast<size_t>(faces[t])];
         for (int c = 0; c < 3; ++c) {
             const int corner = box[t][static_cast<size_t>(c)];
             m.indices.push_back(static_cast<uint16_t>(corner));
             // Each face shows the whole skin: u and v from the corner's place on the face.
-            const auto& q = kFaces[static_cast<size_t>(faces[t])];
+            const auto& q = kBoxFaces[static_cast<size_t>(faces[t])];
             const int at = static_cast<int>(std::find(q.begin(), q.end(), corner) - q.begin());
             m.texCoords.push_back((at == 1 || at == 2) ? 1.0f : 0.0f);
             m.texCoords.push_back(at >= 2 ? 1.0f : 0.0f);
@@ -153,10 +123,10 @@ BvmWriterModel MakeBoxModel() {
     const float widths[5] = {1.0f, 1.2f, 1.0f, 0.85f, 1.0f};
     const float heights[5] = {1.0f, 0.7f, 1.0f, 1.25f, 1.0f};
     for (int f = 0; f < 5; ++f) {
-        const Box b{0.0f, 0.0f, 0.0f, 0.75f * widths[f], 0.75f * widths[f], 1.5f * heights[f]};
+        const KitBox b{0.0f, 0.0f, 0.0f, 0.75f * widths[f], 0.75f * widths[f], 1.5f * heights[f]};
         std::vector<float> points;
         for (int i = 0; i < 8; ++i) {
-            const Vec p = Corner(b, i);
+            const KitVec p = BoxCorner(b, i);
             points.insert(points.end(), {p.x, p.y, p.z});
         }
         m.frames.push_back(points);
@@ -168,6 +138,19 @@ BvmWriterModel MakeBoxModel() {
     return m;
 }
 
+namespace {
+KitVec SameAxes(const KitVec& p) { return p; }
+}  // namespace
+
+BvmWriterModel MakeGreeterModel() {
+    const std::vector<std::vector<KitBox>> frames = {FigurePose(0, 0, 0),    FigurePose(0, 0, -0.03f),
+                                                     FigurePose(0, 1.0f, 0), FigurePose(0, 0.6f, 0),
+                                                     FigurePose(0, 1.0f, 0), FigurePose(0, 0.3f, -0.05f)};
+    std::vector<float> rows;
+    for (const int row : kPartRow) rows.push_back(static_cast<float>(row) / 64.0f);
+    return BvmFromBoxFrames(frames, rows, {{"STAND", 0, 1, 2}, {"WAVE", 2, 4, 3}, {"BOW", 5, 5, 1}}, &SameAxes);
+}
+
 bool WriteDemoModels(const std::string& out, std::string* error) {
     if (!SaveBytes(out + "/model/walker.md2", EncodeMd2(MakeWalkerModel()))) {
         *error = "cannot write model\\walker.md2";
@@ -175,6 +158,14 @@ bool WriteDemoModels(const std::string& out, std::string* error) {
     }
     if (!SaveBytes(out + "/model/box.bvm", EncodeBvm(MakeBoxModel()))) {
         *error = "cannot write model\\box.bvm";
+        return false;
+    }
+    if (!SaveBytes(out + "/model/greeter.bvm", EncodeBvm(MakeGreeterModel()))) {
+        *error = "cannot write model\\greeter.bvm";
+        return false;
+    }
+    if (!SaveBytes(out + "/rulvan/rulvan.bvm", EncodeBvm(MakeRulvanModel()))) {
+        *error = "cannot write rulvan\\rulvan.bvm";
         return false;
     }
     return true;

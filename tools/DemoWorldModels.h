@@ -1,6 +1,7 @@
 // The demo's animated models, made by the data kit from boxes: a walking
 // figure (MD2, animations "stand", "walk" and "wave") and a bouncing box
-// (BVM, animations "IDLE" and "BOUNCE"). Their skins are generated textures
+// (BVM, animations "IDLE" and "BOUNCE") and the greeter (BVM, the walking
+// figure's boxes). Their skins are generated textures
 // of the demo's texture kit, which the scripts put on them.
 #pragma once
 
@@ -14,6 +15,7 @@ namespace datakit {
 // Where the demo's category file finds them.
 constexpr const char* kWalkerModel = "model\\walker.md2";
 constexpr const char* kBoxModel = "model\\box.bvm";
+constexpr const char* kGreeterModel = "model\\greeter.bvm";
 
 // A figure about 2 units tall standing on its origin, its face (a nose)
 // toward -z, which the engine turns to the entity's heading: body, head, two
@@ -25,7 +27,11 @@ Md2WriterModel MakeWalkerModel();
 // squashes and stretches it over four frames.
 BvmWriterModel MakeBoxModel();
 
-// Writes both models under the real folder `out`; false with the reason in
+// The greeter: the figure's boxes as a BVM, which can be tinted: "STAND"
+// (two frames of breathing), "WAVE" (three) and "BOW" (one).
+BvmWriterModel MakeGreeterModel();
+
+// Writes the models under the real folder `out`; false with the reason in
 // *error at the first failure.
 bool WriteDemoModels(const std::string& out, std::string* error);
 

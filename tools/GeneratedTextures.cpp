@@ -2,33 +2,15 @@
 #include "tools/GeneratedTextures.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <sstream>
 
 #include "platform/DdsWriter.h"
 #include "tools/BmpWriter.h"
 #include "tools/KitFiles.h"
 #include "tools/KitImage.h"
+#include "tools/KitRecipeLines.h"
 
 namespace datakit {
 namespace {
-
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, '|')) {
-    fields.push_back(field);
-  }
-  return fields;
-}
-
-bool ParseNumber(const std::string& text, int base, long long* out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  *out = std::strtoll(text.c_str(), &end, base);
-  return end != nullptr && *end == '\0';
-}
 
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
   const std::string s(suffix);
@@ -39,7 +21,31 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
   return true;
 }
 
-std::string EncodeDds(const KitImage& image) {
+}  // namespace
+
+bool ParseTextureRecipes(const std::string& text, std::vector<TextureRecipe>* recipes, std::string* error) {
+  recipes->clear();
+  for (const KitRecipeLine& line : ReadRecipeLines(text)) {
+    const std::vector<std::string>& f = line.fields;
+    long long id = 0, size = 0, a = 0, b = 0;
+    if (f.size() != 6 || !ParseWholeNumber(f[0], 10, &id) || f[1].empty() || !ParseWholeNumber(f[3], 10, &size) ||
+        size < 1 || size > 4096 || !ParseWholeNumber(f[4], 16, &a) || !ParseWholeNumber(f[5], 16, &b)) {
+      *error = BadRecipeLine("texture", line);
+      return false;
+    }
+    TextureRecipe recipe;
+    recipe.id = static_cast<int>(id);
+    recipe.file = f[1];
+    recipe.pattern = f[2];
+    recipe.size = static_cast<int>(size);
+    recipe.colourA = static_cast<uint32_t>(a);
+    recipe.colourB = static_cast<uint32_t>(b);
+    recipes->push_back(recipe);
+  }
+  return true;
+}
+
+std::string EncodeDdsImage(const KitImage& image) {
   TextureImage texture;
   texture.width = static_cast<uint32_t>(image.width);
   texture.height = static_cast<uint32_t>(image.height);
@@ -60,42 +66,12 @@ std::string EncodeDds(const KitImage& image) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace
-
-bool ParseTextureRecipes(const std::string& text, std::vector<TextureRecipe>* recipes, std::string* error) {
-  recipes->clear();
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> f = SplitFields(line);
-    long long id = 0, size = 0, a = 0, b = 0;
-    if (f.size() != 6 || !ParseNumber(f[0], 10, &id) || f[1].empty() || !ParseNumber(f[3], 10, &size) ||
-        size < 1 || size > 4096 || !ParseNumber(f[4], 16, &a) || !ParseNumber(f[5], 16, &b)) {
-      *error = "bad texture line " + std::to_string(number) + ": " + line;
-      return false;
-    }
-    TextureRecipe recipe;
-    recipe.id = static_cast<int>(id);
-    recipe.file = f[1];
-    recipe.pattern = f[2];
-    recipe.size = static_cast<int>(size);
-    recipe.colourA = static_cast<uint32_t>(a);
-    recipe.colourB = static_cast<uint32_t>(b);
-    recipes->push_back(recipe);
-  }
-  return true;
-}
-
 std::string EncodeTexture(const TextureRecipe& recipe) {
   KitImage image;
   if (!MakePatternImage(recipe.pattern, recipe.size, recipe.size, recipe.colourA, recipe.colourB, &image)) {
     return {};
   }
-  if (EndsWithNoCase(recipe.file, ".dds")) return EncodeDds(image);
+  if (EndsWithNoCase(recipe.file, ".dds")) return EncodeDdsImage(image);
   if (EndsWithNoCase(recipe.file, ".bmp")) return EncodeBmp24(image);
   return {};
 }

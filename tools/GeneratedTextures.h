@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/KitImage.h"
 #include "tools/TextureListWriter.h"
 
 namespace datakit {
@@ -32,6 +33,9 @@ bool ParseTextureRecipes(const std::string& text, std::vector<TextureRecipe>* re
 // The file bytes of one texture (DDS or BMP by the extension, case
 // ignored); empty for another extension or an unknown pattern.
 std::string EncodeTexture(const TextureRecipe& recipe);
+
+// The bytes of an A8R8G8B8 DDS file holding the image.
+std::string EncodeDdsImage(const KitImage& image);
 
 // Writes every texture under the folder and "data\textures.txt" naming
 // them; false (with the reason) at the first failure.

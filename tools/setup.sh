@@ -24,8 +24,8 @@ install_missing() {
 run_game() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TESTS=OFF -DENGINE_BENCH=OFF
   cmake --build build -j "$jobs"
-  if [[ -x build/demo/rulvan ]]; then
-    cd build/demo && exec ./rulvan "$@"
+  if [[ -x build/demo/rulvan-game ]]; then
+    cd build/demo && exec ./rulvan-game "$@"
   fi
   echo "The program is not built yet; the engine libraries built."
 }

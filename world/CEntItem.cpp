@@ -75,7 +75,7 @@ void CEntItem::InitFromItem(std::unique_ptr<ItemRecord> record) {
 
 void CEntItem::ShowUnknown() {
     SetSprite(kUnknownSprite, kUnknownSprite);
-    CVisual::SetScale(item->scale[0] * kUnknownScale, item->scale[1] * kUnknownScale, item->scale[2] * kUnknownScale);
+    SetScale(item->scale[0] * kUnknownScale, item->scale[1] * kUnknownScale, item->scale[2] * kUnknownScale);
     unlit = true;
     displayMode = kFacingYaw;
 }
@@ -267,7 +267,9 @@ CEntItem* CreateScriptEntity(CThingList& list, const char* scriptFile) {
 namespace {
 void MakeZoneItemEntity(CThingList* list, std::unique_ptr<ItemRecord> item) {
     CThingList* target = list ? list : g_engine.thingList;
-    if (target) CreateItemEntity(*target, std::move(item));
+    CEntItem* entity = target ? CreateItemEntity(*target, std::move(item)) : nullptr;
+    // Made while the engine runs: its device objects at once (a mesh loads).
+    if (entity && g_engine.engineRunning) entity->InitDeviceObjects();
 }
 }  // namespace
 

@@ -61,7 +61,14 @@ uint32_t CItemDatabase::LoadCategoryBytes(const uint8_t* data, size_t size, cons
     m_categories[classId] = std::move(category);  // frees the old one
     for (int32_t i = 0; i < count; ++i) {
         auto tpl = std::make_unique<ClassTemplate>();
-        if (!ReadClassTemplate(*tpl, reader)) break;
+        if (!ReadClassTemplate(*tpl, reader)) {
+            // The reader's own line says what fell short; this one says where.
+            LogErrorMessage("Category %s (class %u): template %d (\"%s\") is cut short; it and the %d after it are "
+                            "not loaded.",
+                            name != nullptr ? name : "", classId, static_cast<int>(i), tpl->name,
+                            static_cast<int>(count - i - 1));
+            break;
+        }
         AddTemplate(classId, std::move(tpl));
     }
     return classId;

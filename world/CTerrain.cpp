@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/EngineGlobals.h"
 #include "core/Log.h"
@@ -81,7 +82,10 @@ D3DXVECTOR3 CTerrain::CornerNormal(int cx, int cz) const {
     const int g = cx > 0 ? TruncatedHeight(cx - 1, cz) : here;
     const int k = cx < m_width ? TruncatedHeight(cx + 1, cz) : here;
     const float half = m_blockSize / 2.0f;
-    D3DXVECTOR3 n(-static_cast<float>(f - e) / half, 1.0f, -static_cast<float>(k - g) / half);
+    // Exact integer differences: heights of opposite sign near the int range
+    // would overflow an int difference.
+    const int64_t alongZ = int64_t{f} - e, alongX = int64_t{k} - g;
+    D3DXVECTOR3 n(-static_cast<float>(alongZ) / half, 1.0f, -static_cast<float>(alongX) / half);
     D3DXVec3Normalize(&n, &n);
     return n;
 }

@@ -25,18 +25,29 @@ std::string ZoneObjectsPath(const char* zonePath) {
     return ChangeExtension(path, "obj");
 }
 
-void ReadZoneObjects(world::RecordReader& reader, const ZoneItemSink& sink) {
+void ReadZoneObjects(world::RecordReader& reader, const ZoneItemSink& sink, const char* source) {
     uint32_t type = 0;
+    int items = 0;
+    int skipped = 0;
     while (reader.U32(type)) {
         if (type != kItemRecordType) {
             LogErrorMessage("Don't know how to handle item %d, skipping it.", static_cast<int>(type));
+            ++skipped;
             continue;
         }
         auto item = std::make_unique<ItemRecord>();
         const bool whole = ReadItem(*item, reader);
+        if (!whole) {
+            // The reader's own line says what fell short; this one says where.
+            LogErrorMessage("Zone objects file %s: item %d (\"%s\") is cut short; it is placed with what was read "
+                            "and nothing after it is read.",
+                            source, items, item->name);
+        }
+        ++items;
         sink(std::move(item));
         if (!whole) break;
     }
+    if (skipped > 0) LogErrorMessage("Zone objects file %s: skipped %d type words it does not know.", source, skipped);
 }
 
 bool LoadZoneObjects(const char* zonePath, const ZoneItemSink& sink) {
@@ -47,7 +58,7 @@ bool LoadZoneObjects(const char* zonePath, const ZoneItemSink& sink) {
         return false;
     }
     world::RecordReader reader(bytes);
-    ReadZoneObjects(reader, sink);
+    ReadZoneObjects(reader, sink, path.c_str());
     return true;
 }
 

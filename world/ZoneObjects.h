@@ -27,8 +27,9 @@ std::string ZoneObjectsPath(const char* zonePath);
 
 // Reads the records of a zone objects file held in memory: each type 4
 // item goes to the sink; any other word is logged and skipped. Reading
-// stops after an item that could not be read whole.
-void ReadZoneObjects(world::RecordReader& reader, const ZoneItemSink& sink);
+// stops after an item that could not be read whole. The error lines name
+// `source` (the file's path), the item cut short and the words skipped.
+void ReadZoneObjects(world::RecordReader& reader, const ZoneItemSink& sink, const char* source = "");
 
 // Reads the zone objects file of the zone path and makes one item entity
 // per item. False (logged "Unable to open %s.") when the file does not open.

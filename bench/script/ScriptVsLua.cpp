@@ -1,7 +1,9 @@
 // Runs five programs in the engine's script language and the same five in
-// Lua 5.4 with the same natives, and prints each time and the ratio
-// (engine / Lua; the target is at or below 1.0). Google Benchmark then times
-// loading and compiling one script file for 1 and for 500 instances.
+// Lua 5.4 with the same natives, and prints for each the best time of N
+// alternating runs of either side and the ratio (engine / Lua; the target is
+// at or below 0.7). SCRIPT_BENCH_RUNS sets N (default 15), SCRIPT_BENCH_ONLY
+// picks programs by a part of their name. Google Benchmark then times loading
+// and compiling one script file for 1 and for 500 instances.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,9 +93,17 @@ double BestSeconds(F&& run, int repeats = 5) {
     return best;
 }
 
+constexpr double kTargetRatio = 0.7;
+
+int RunCount() {
+    const char* runs = std::getenv("SCRIPT_BENCH_RUNS");
+    const int n = runs ? std::atoi(runs) : 15;
+    return n < 1 ? 1 : n;
+}
+
 // Best of several alternating runs of both, so that a busy machine hurts both
 // sides alike.
-void TimePair(const Program& p, double& engineSeconds, double& luaSeconds) {
+void TimePair(const Program& p, int runs, double& engineSeconds, double& luaSeconds) {
     CScriptEngine engine;
     engine.GetGlobalScript()->AddVar("result", VAR_INT);
     std::string bytes = Utf16(p.script);
@@ -101,7 +111,7 @@ void TimePair(const Program& p, double& engineSeconds, double& luaSeconds) {
     luaL_openlibs(L);
     lua_register(L, "RandomRange", LuaRandomRange);
     engineSeconds = luaSeconds = 1e30;
-    for (int r = 0; r < 9; ++r) {
+    for (int r = 0; r < runs; ++r) {
         engineSeconds = std::min(engineSeconds, BestSeconds(
                                                     [&] {
                                                         int s = engine.NewScript();
@@ -125,12 +135,15 @@ void TimePair(const Program& p, double& engineSeconds, double& luaSeconds) {
 
 void PrintRatios() {
     const char* only = std::getenv("SCRIPT_BENCH_ONLY");
-    std::printf("%-28s %12s %12s %8s  (target: ratio <= 1.0)\n", "program", "engine ms", "lua 5.4 ms", "ratio");
+    const int runs = RunCount();
+    std::printf("%-28s %12s %12s %8s  (best of %d runs each; target: ratio <= %.1f)\n", "program", "engine ms",
+                "lua 5.4 ms", "ratio", runs, kTargetRatio);
     for (const Program& p : kPrograms) {
         if (only && !std::strstr(p.name, only)) continue;
         double e = 0, l = 0;
-        TimePair(p, e, l);
-        std::printf("%-28s %12.2f %12.2f %8.2f %s\n", p.name, e * 1000, l * 1000, e / l, e <= l ? "ok" : "SLOWER");
+        TimePair(p, runs, e, l);
+        std::printf("%-28s %12.2f %12.2f %8.2f %s\n", p.name, e * 1000, l * 1000, e / l,
+                    e <= kTargetRatio * l ? "ok" : "ABOVE TARGET");
     }
     std::fflush(stdout);
 }

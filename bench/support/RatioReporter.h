@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <utility>

@@ -13,6 +13,7 @@ EntSetSpeed(i_my_id, 0.0);
 EntSetBounce(i_my_id, 0.8);
 EntSetGroundFriction(i_my_id, 0.02);
 EntSetWallBounce(i_my_id, 1);
+EntSetBounceSound(i_my_id, "sound\\bounce.wav", 1.0, 1);
 LogMsg("Bouncer $i_my_id$ drops in.");
 return;
 }

@@ -7,6 +7,8 @@
 #include "core/KeyNames.h"
 #include "platform/InputDevices.h"
 #include "tests/core/FakeInputSystem.h"
+#include "tests/core/ThingTestKit.h"
+#include "tests/support/EngineScope.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -45,6 +47,25 @@ TEST_F(CInputTest, KeyHeldThreeTicksHitsOnceAndReleaseClearsHeld) {
     input.Update();
     EXPECT_TRUE(input.IsKeyHit(KEY_W));
     EXPECT_TRUE(input.IsVKHit(VK_FORWARD));
+}
+
+TEST_F(CInputTest, TypedCharactersGoToTextInputsInOrder) {
+    ThingJournal journal;  // outlives the things, which note their deletion
+    std::string seen;
+    EngineScope engine(EngineScope::kFreshSceneList);
+    auto* input1 = new TestThing(&journal, 0, kThingPicInput);
+    auto* other = new TestThing(&journal, 0, kThingPic);
+    input1->onMessage = [&](TestThing&, const ThingMessage& m, void* p) {
+        if (m.number == kMsgTypedChar) seen += *static_cast<const char*>(p);
+    };
+    engine.List().AddThing(input1);
+    engine.List().AddThing(other);
+    state->typed = "ok\r";
+    input.Update();
+    EXPECT_EQ(seen, "ok\r");
+    EXPECT_EQ(journal.CountOf("msg 5 " + std::to_string(other->GetId())), 0);
+    input.Update();  // nothing typed since: nothing sent
+    EXPECT_EQ(seen, "ok\r");
 }
 
 TEST_F(CInputTest, CodesUseTheirLowByte) {

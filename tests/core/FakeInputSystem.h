@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "platform/InputDevices.h"
 
@@ -20,6 +21,7 @@ struct FakeInputState {
     bool mouseExclusive = false;
     HRESULT createKeyboardResult = DI_OK;
     HRESULT createMouseResult = DI_OK;
+    std::string typed;                // characters the keyboard hands over at its next read
 
     void Press(int code) { keys[code & 0xFF] = kKeyDownBit; }
     void Release(int code) { keys[code & 0xFF] = 0; }
@@ -36,6 +38,12 @@ public:
         if (FAILED(m_state->keyboardResult)) return m_state->keyboardResult;
         std::memcpy(keys, m_state->keys, kKeyStateSize);
         return DI_OK;
+    }
+    size_t TakeTypedChars(char* out, size_t size) override {
+        const size_t count = m_state->typed.size() < size ? m_state->typed.size() : size;
+        std::memcpy(out, m_state->typed.data(), count);
+        m_state->typed.erase(0, count);
+        return count;
     }
 
 private:

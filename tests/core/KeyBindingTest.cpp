@@ -195,6 +195,28 @@ TEST_F(BindingTest, ModifiersAreRequiredNotExcluded) {
     EXPECT_FALSE(input.IsVKHeld(VK_JUMP));
 }
 
+// Each modifier word is satisfied by its left and by its right key, and by
+// no other modifier.
+TEST_F(BindingTest, EachModifierWordTakesEitherHandsKey) {
+    struct Case {
+        const char* binding;
+        int left, right, other;
+    } cases[] = {{"control,q", KEY_LCONTROL, KEY_RCONTROL, KEY_LSHIFT},
+                 {"shift,q", KEY_LSHIFT, KEY_RSHIFT, KEY_RALT},
+                 {"alt,q", KEY_LALT, KEY_RALT, KEY_RCONTROL}};
+    for (const auto& c : cases) {
+        ASSERT_GE(input.VKeySet("FORWARD", c.binding), 0);
+        Tick({KEY_Q});
+        EXPECT_FALSE(input.IsVKHeld(VK_FORWARD)) << c.binding;
+        Tick({KEY_Q, c.other});
+        EXPECT_FALSE(input.IsVKHeld(VK_FORWARD)) << c.binding << " with another modifier";
+        Tick({KEY_Q, c.left});
+        EXPECT_TRUE(input.IsVKHeld(VK_FORWARD)) << c.binding << " with the left key";
+        Tick({KEY_Q, c.right});
+        EXPECT_TRUE(input.IsVKHeld(VK_FORWARD)) << c.binding << " with the right key";
+    }
+}
+
 TEST_F(BindingTest, RebindingReusesTheBinding) {
     const int count = input.GetBindingCount();
     const int first = input.VKeySet("forward", "control,q");

@@ -64,15 +64,37 @@ TEST(PickThingAlongRay, EqualDistanceKeepsTheFirstInListOrder) {
     EXPECT_EQ(PickThingAlongRay(&list, &kStart, &kEnd, kThingTypeAll, &distance, 0, nullptr, nullptr), first);
 }
 
-TEST(PickThingAlongRay, OnlyHitsBetweenStartAndEndCount) {
+TEST(PickThingAlongRay, HitsBehindTheStartAreRefusedAndHitsPastTheEndCount) {
     CThingList list;
-    list.AddThing(new Ball({0, 0, -10}, 2));   // behind the start
-    list.AddThing(new Ball({0, 0, 120}, 2));   // past the end
+    list.AddThing(new Ball({0, 0, -10}, 2));  // behind the start
     float distance = 42;
     D3DXVECTOR3 hit(7, 7, 7);
     EXPECT_EQ(PickThingAlongRay(&list, &kStart, &kEnd, kThingTypeAll, &distance, 0, &hit, nullptr), nullptr);
     EXPECT_EQ(distance, 42);
     EXPECT_EQ(hit, D3DXVECTOR3(7, 7, 7));
+    auto* beyond = new Ball({0, 0, 120}, 2);  // the thing says it is hit past the end
+    list.AddThing(beyond);
+    EXPECT_EQ(PickThingAlongRay(&list, &kStart, &kEnd, kThingTypeAll, &distance, 0, &hit, nullptr), beyond);
+    EXPECT_NEAR(distance, 118, 1e-4f);
+}
+
+TEST(RayPickQuery, OfferedDistancesAheadOfTheStartCount) {
+    const D3DXVECTOR3 hit(1, 2, 3);
+    struct Case {
+        float distance;
+        bool taken;
+    } cases[] = {{-0.001f, false}, {NAN, false}, {0.0f, true}, {100.0f, true}, {100.5f, true}, {1e9f, true}};
+    for (const auto& c : cases) {
+        CThing thing;
+        RayPickQuery query;
+        query.start = &kStart;
+        query.end = &kEnd;
+        D3DXVECTOR3 written(0, 0, 0);
+        query.hitPoint = &written;
+        EXPECT_EQ(query.OfferHit(&thing, c.distance, hit), c.taken) << c.distance;
+        EXPECT_EQ(query.nearestThing, c.taken ? &thing : nullptr) << c.distance;
+        EXPECT_EQ(written, c.taken ? hit : D3DXVECTOR3(0, 0, 0)) << c.distance;
+    }
 }
 
 TEST(PickThingAlongRay, FilterAndEmptyList) {

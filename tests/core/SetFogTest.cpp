@@ -46,11 +46,21 @@ TEST(SetFog, OtherModesSetDensity) {
     EXPECT_TRUE(scope.device->RenderStateSets(D3DRS_FOGSTART).empty());
 }
 
-TEST(SetFog, NoDeviceNoCrash) {
-    IDirect3DDevice8* const saved = g_engine.device;
+// Once the engine has no device, a device it had before is left alone: no
+// fog state reaches it, and no device is published.
+TEST(SetFog, WithoutADeviceNothingIsTouched) {
+    DeviceScope scope;
+    SetFog(0xFF000000u, D3DFOG_LINEAR, 1, 2);
+    scope.device->ClearLog();
     g_engine.device = nullptr;
-    SetFog(0, D3DFOG_LINEAR, 0, 1);
-    g_engine.device = saved;
+    for (const int mode : {static_cast<int>(D3DFOG_LINEAR), static_cast<int>(D3DFOG_EXP)}) {
+        SetFog(0xFFFFFFFFu, mode, 5, 6);
+        EXPECT_EQ(g_engine.device, nullptr);
+    }
+    EXPECT_TRUE(scope.device->Calls().empty());
+    DWORD colour = 0;
+    scope.device->GetRenderState(D3DRS_FOGCOLOR, &colour);
+    EXPECT_EQ(colour, 0xFF000000u);
 }
 
 }  // namespace

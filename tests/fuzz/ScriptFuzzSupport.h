@@ -6,16 +6,15 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "platform/DebugOutput.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace fuzz {
 
-// On first use silences debug output and puts in place a time source that
-// only moves when told to (so waits end by the fuzzer); returns that clock.
-inline platform::ManualClock& QuietScriptClock() {
+// On first use puts in place a time source that only moves when told to
+// (so waits end by the fuzzer); returns that clock.
+inline platform::ManualClock& ManualScriptClock() {
     static platform::ManualClock clock;
     static const bool setUp = [] {
-        SetDebugOutputSink([](void*, const char*) {}, nullptr);
         platform::SetClockForTesting(&clock);
         return true;
     }();

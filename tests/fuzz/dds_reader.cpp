@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "platform/DdsReader.h"
-#include "platform/DebugOutput.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "platform/TexelDecode.h"
 
 namespace {
-
-void Quiet(void*, const char*) {}
 
 void CheckImage(const TextureImage& image) {
     if (image.levels.empty() || image.width == 0 || image.height == 0) std::abort();
@@ -26,8 +24,6 @@ void CheckImage(const TextureImage& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const DebugOutputHook previous = SetDebugOutputSink(&Quiet, nullptr);
-    (void)previous;
     // Own copy, so that reads past the end are caught.
     const std::vector<uint8_t> bytes(data, data + size);
     TextureImage image;

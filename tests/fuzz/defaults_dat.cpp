@@ -9,11 +9,9 @@
 #include "core/CInput.h"
 #include "core/CSettings.h"
 #include "core/KeyBinding.h"
-#include "platform/DebugOutput.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
-
-void Quiet(void*, const char*) {}
 
 std::string AllBindingTexts(const CInput& input) {
     std::string texts;
@@ -28,8 +26,6 @@ std::string AllBindingTexts(const CInput& input) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const DebugOutputHook previous = SetDebugOutputSink(&Quiet, nullptr);
-    (void)previous;
     std::FILE* file = fmemopen(const_cast<uint8_t*>(size > 0 ? data : reinterpret_cast<const uint8_t*>("")),
                                size > 0 ? size : 1, "rb");
     if (file == nullptr) {

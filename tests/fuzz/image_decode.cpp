@@ -6,14 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/DebugOutput.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "platform/ImageDecode.h"
 #include "platform/TexelDecode.h"
 #include "platform/TextureImageScale.h"
 
 namespace {
-
-void Quiet(void*, const char*) {}
 
 // Builds the levels at the rounded-up size and at an odd explicit one.
 void CheckScaling(const TextureImage& image) {
@@ -34,8 +32,6 @@ void CheckScaling(const TextureImage& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const DebugOutputHook previous = SetDebugOutputSink(&Quiet, nullptr);
-    (void)previous;
     const std::vector<uint8_t> bytes(data, data + size);
     TextureImage image;
     if (FAILED(DecodeImageFile(bytes.data(), bytes.size(), "fuzz.img", &image))) {

@@ -16,7 +16,7 @@
 #include "tests/fuzz/ScriptFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    platform::ManualClock& clock = fuzz::QuietScriptClock();
+    platform::ManualClock& clock = fuzz::ManualScriptClock();
     const std::string bytes = fuzz::Utf16ScriptBytes(data, size);
 
     const EngineGlobals saved = g_engine;

@@ -2,20 +2,14 @@
 // with fields taken from each line; nothing reads or writes out of bounds and
 // both walks end (they rewind after their last line).
 #include "core/CTextParse.h"
-#include "platform/DebugOutput.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-namespace {
-void Quiet(void*, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const DebugOutputHook previous = SetDebugOutputSink(&Quiet, nullptr);
-    (void)previous;
     CTextParse parse;
     parse.OpenFromMemory(data, size);
     char* line = nullptr;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "resources/TextureList.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto entries = ParseTextureList(std::string_view(reinterpret_cast<const char*>(data), size));

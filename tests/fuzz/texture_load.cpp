@@ -4,16 +4,10 @@
 #include <cstdint>
 
 #include "platform/D3DXTexture.h"
-#include "platform/DebugOutput.h"
 #include "platform/RecordingDevice.h"
-
-namespace {
-void Quiet(void*, const char*) {}
-}  // namespace
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const DebugOutputHook previous = SetDebugOutputSink(&Quiet, nullptr);
-    (void)previous;
     static RecordingDevice* device = new RecordingDevice(64, 64, false);
     if (size < 4) return 0;
     // The first bytes choose the request: size, levels and format.

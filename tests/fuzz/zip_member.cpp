@@ -2,7 +2,7 @@
 // fails or gives members whose reported size matches the bytes read, within
 // the size cap, in both the allocating and the caller-buffer forms.
 #include "core/CZipFile.h"
-#include "platform/DebugOutput.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +12,6 @@
 #include "platform/ZipArchive.h"
 
 namespace {
-
-void Quiet(void*, const char*) {}
 
 void Put16(std::string& out, uint32_t v) {
     out += char(v & 0xFF);
@@ -78,8 +76,6 @@ std::string WrapInArchive(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const DebugOutputHook previous = SetDebugOutputSink(&Quiet, nullptr);
-    (void)previous;
     // Inputs starting with 'W' are member bytes wrapped in a valid archive.
     std::string wrapped;
     if (size >= 10 && data[0] == 'W') {

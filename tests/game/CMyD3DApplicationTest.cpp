@@ -135,6 +135,31 @@ TEST_F(CMyD3DApplicationTest, StartRunsBeforeTheFirstThinkAndUpdateEndsEveryTick
   EXPECT_EQ(g_events, (std::vector<std::string>{"start", "think", "update", "think", "update"}));
 }
 
+// Moves itself from the back of the list to the front on its first think.
+class LevelChangingThing : public RecordingThing {
+ public:
+  LevelChangingThing() : RecordingThing(kThingPlain, "mover") { SetSortLevel(10); }
+  void Think() override {
+    RecordingThing::Think();
+    SetSortLevel(-5);
+  }
+};
+
+TEST_F(CMyD3DApplicationTest, ATickLeavesAThingWhoseLevelChangedInItsNewPlace) {
+  g_thingList.AddThing(new RecordingThing(kThingPlain, "a"));
+  g_thingList.AddThing(new RecordingThing(kThingPlain, "b"));
+  auto* mover = new LevelChangingThing();
+  g_thingList.AddThing(mover);
+  g_thingList.ResetIterator();
+  ASSERT_NE(g_thingList.GetNext(), mover);
+  g_engine.timeAccumulator = 0.01f;
+  ASSERT_EQ(app.RunLogicTicks(), 1);
+  // The frame drawn after this tick meets the thing first.
+  g_thingList.ResetIterator();
+  EXPECT_EQ(g_thingList.GetNext(), mover);
+  g_thingList.ResetIterator();
+}
+
 TEST_F(CMyD3DApplicationTest, ARestoreGivesExactly101CatchUpTicksBeforeTheNextDraw) {
   CreateIn(true);
   ASSERT_TRUE(g_engine.engineRunning);
@@ -148,6 +173,56 @@ TEST_F(CMyD3DApplicationTest, ARestoreGivesExactly101CatchUpTicksBeforeTheNextDr
   rig.clock.AdvanceMs(20);
   app.Render3DEnvironment();
   EXPECT_EQ(g_engine.tickCount - ticksBefore, 103);
+}
+
+TEST_F(CMyD3DApplicationTest, OneFrameAddsAtMostAQuarterSecondHoweverLongItTook) {
+  g_engine.engineRunning = true;
+  app.SetElapsedTimeForTesting(600.0f);
+  app.FrameMove();
+  EXPECT_LE(g_engine.tickCount, 25);
+  EXPECT_GE(g_engine.tickCount, 24);
+  // Frames of a second each: 25 ticks a frame, never more, never catching up.
+  for (int i = 0; i < 9; ++i) {
+    app.SetElapsedTimeForTesting(1.0f);
+    app.FrameMove();
+  }
+  EXPECT_LE(g_engine.tickCount, 250);
+  EXPECT_GE(g_engine.tickCount, 249);
+  EXPECT_LT(g_engine.timeAccumulator, 2 * CMyD3DApplication::kLogicStep);  // the surplus is gone
+}
+
+TEST_F(CMyD3DApplicationTest, AClockThatJumpsTenMinutesReplaysNoMoreThanTheCap) {
+  CreateIn(true);
+  rig.clock.AdvanceMs(16);
+  app.Render3DEnvironment();  // the catch-up
+  for (int i = 0; i < 20; ++i) {
+    rig.clock.AdvanceMs(16);
+    app.Render3DEnvironment();
+  }
+  const int before = g_engine.tickCount;
+  rig.clock.AdvanceMs(10 * 60 * 1000);
+  app.Render3DEnvironment();
+  EXPECT_LE(g_engine.tickCount - before, 25);
+  // The frames after it spread only the capped quarter second, not minutes.
+  for (int i = 0; i < 20; ++i) {
+    rig.clock.AdvanceMs(16);
+    app.Render3DEnvironment();
+  }
+  EXPECT_LE(g_engine.tickCount - before, 25 + 20 * 2 + 1);
+  EXPECT_GE(g_engine.tickCount - before, 20 + 25);
+}
+
+TEST_F(CMyD3DApplicationTest, EveryFrameClearsColourToBlackAndDepth) {
+  CreateIn(true);
+  rig.Device()->ClearLog();
+  rig.clock.AdvanceMs(16);
+  app.Render3DEnvironment();
+  ASSERT_EQ(rig.Device()->CountCalls(DeviceCall::Clear), 1u);
+  for (const RecordedCall& call : rig.Device()->Calls()) {
+    if (call.call != DeviceCall::Clear) continue;
+    EXPECT_EQ(call.a, static_cast<DWORD>(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
+    EXPECT_EQ(call.b & 0x00FFFFFFu, 0u);  // black
+  }
 }
 
 TEST_F(CMyD3DApplicationTest, AZeroElapsedFrameRunsNoTickAndAddsNothingToTheRing) {

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(GameMainTest, ArgumentsAreJoinedByBlanksAndCutToTheBuffer) {
-  char program[] = "rulvan";
+  char program[] = "rulvan-game";
   char debug[] = "-DEBUG";
   char other[] = "x y";
   char* argv[] = {program, debug, other, nullptr};

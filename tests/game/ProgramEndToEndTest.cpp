@@ -2,15 +2,15 @@
 // driver), started on a fixture folder with -DEBUG for a bounded number of
 // frames; its exit status, debug.txt and written files are checked.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 #include "tools/DemoBuilder.h"
 
@@ -20,30 +20,11 @@ namespace {
 #define RULVAN_PROGRAM ""
 #endif
 
-// Copies the program into the folder (it runs from its own folder) and runs
-// it there with the arguments, killing it after the time bound.
+// Runs the program copied into the folder with the arguments, killing it
+// after the time bound.
 ChildResult RunProgram(const TempFolder& folder, const std::vector<std::string>& args, int frames,
                        int timeoutSeconds = 90) {
-  const std::string program = folder.File("rulvan");
-  std::filesystem::copy_file(RULVAN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
-  chmod(program.c_str(), 0755);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                  "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
-  for (const std::string& e : EnvironmentWithout({"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "RULVAN_"})) env.push_back(e);
-  return RunChild(program, args, env, timeoutSeconds);
-}
-
-// The texts of the log lines (after "MM-dd h:mm tt:").
-std::vector<std::string> LogTexts(const std::string& log) {
-  std::vector<std::string> texts;
-  std::istringstream in(log);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t colon = line.find(':', line.find(':') + 1);  // the one after the time
-    texts.push_back(colon == std::string::npos ? line : line.substr(colon + 1));
-  }
-  return texts;
+  return RunChild(CopyProgramInto(RULVAN_PROGRAM, folder), args, HeadlessEnvironment(frames), timeoutSeconds);
 }
 
 void BuildFixture(const TempFolder& folder) {
@@ -72,11 +53,14 @@ TEST(ProgramEndToEndTest, RunsHeadlessInDebugModeAndExitsCleanly) {
     if (at < expected.size() && text == expected[at]) ++at;
   }
   EXPECT_EQ(at, expected.size()) << folder.Read("debug.txt");
-  // Ticks ran: the catch-up alone is 101 of them.
-  const std::string last = texts.back();
-  ASSERT_EQ(last.rfind("Bounded run: closing after 40 frames and ", 0), 0u) << last;
-  const int ticks = std::stoi(last.substr(std::string("Bounded run: closing after 40 frames and ").size()));
-  EXPECT_GE(ticks, 101);
+  // Ticks ran: the catch-up alone is 101 of them. The shut-down's own lines
+  // (the sound manager's) follow the bounded run's.
+  const std::string bounded = "Bounded run: closing after 40 frames and ";
+  const auto closing = std::find_if(texts.begin(), texts.end(),
+                                    [&](const std::string& text) { return text.rfind(bounded, 0) == 0; });
+  ASSERT_NE(closing, texts.end()) << folder.Read("debug.txt");
+  EXPECT_GE(std::stoi(closing->substr(bounded.size())), 101);
+  EXPECT_EQ(texts.back(), "Sound Manager killed.");
   // The final clean-up saved the settings.
   EXPECT_TRUE(folder.Exists("defaults.dat"));
 }

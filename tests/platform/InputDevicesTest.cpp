@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +92,41 @@ RawEvent Focus(bool gained) {
     event.Put32(0, 0x200);             // SDL_WINDOWEVENT
     event.bytes[12] = gained ? 12 : 13;  // FOCUS_GAINED / FOCUS_LOST
     return event;
+}
+
+RawEvent TextInput(const char* utf8) {
+    RawEvent event;
+    event.Put32(0, 0x303);  // SDL_TEXTINPUT
+    std::memcpy(event.bytes + 12, utf8, std::strlen(utf8) + 1);
+    return event;
+}
+
+RawEvent KeyDown(uint32_t keycode) {
+    RawEvent event;
+    event.Put32(0, 0x300);      // SDL_KEYDOWN
+    event.Put32(20, keycode);   // keysym.sym
+    return event;
+}
+
+TEST(InputDevices, TypedTextReachesTheKeyboardAsNarrowCharacters) {
+    std::unique_ptr<IInputSystem> system;
+    ASSERT_EQ(CreateSdlInputSystem(nullptr, system), DI_OK);
+    std::unique_ptr<IKeyboardDevice> keyboard;
+    ASSERT_EQ(system->CreateKeyboard(keyboard), DI_OK);
+    char drained[300];
+    keyboard->TakeTypedChars(drained, sizeof drained);
+    // "a", e acute, the euro sign, an emoji (no narrow byte), then Enter,
+    // Backspace and Escape, and a key that types nothing (F1).
+    InputDevices_HandleSdlEvent(TextInput("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80").bytes);
+    for (uint32_t key : {13u, 8u, 27u, 0x4000003Au}) InputDevices_HandleSdlEvent(KeyDown(key).bytes);
+    char typed[16] = {};
+    ASSERT_EQ(keyboard->TakeTypedChars(typed, sizeof typed), 6u);
+    EXPECT_EQ(std::string(typed, 6), std::string("a\xE9\x80\r\x08\x1b"));
+    EXPECT_EQ(keyboard->TakeTypedChars(typed, sizeof typed), 0u);
+    // Only the latest 256 wait.
+    for (int i = 0; i < 300; ++i) InputDevices_AddTypedChar(static_cast<char>('0' + i % 10));
+    EXPECT_EQ(keyboard->TakeTypedChars(drained, sizeof drained), 256u);
+    EXPECT_EQ(drained[0], '4');  // 44 were dropped
 }
 
 TEST(InputDevices, SdlEventsBecomeMotionAndMessages) {

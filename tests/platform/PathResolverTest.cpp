@@ -25,17 +25,25 @@ private:
     std::string saved_;
 };
 
+struct ResolveCase {
+    const char* given;     // below the folder
+    const char* expected;  // below the folder
+};
+
+void ExpectResolved(const TempFolder& tmp, std::initializer_list<ResolveCase> cases) {
+    for (const ResolveCase& c : cases) {
+        const std::string given = tmp.Path() + c.given;
+        EXPECT_EQ(platform::ResolvePath(given.c_str()), tmp.Path() + c.expected) << c.given;
+    }
+}
+
 } // namespace
 
 TEST(PathResolver, MatchesEveryComponentWithoutCase) {
     TempFolder tmp;
     tmp.Write("Data/Textures.TXT", "x");
     tmp.Write("model/Tree/tree.X", "y");
-    struct Case {
-        const char* given;
-        const char* expected;
-    };
-    const Case cases[] = {
+    ExpectResolved(tmp, {
         {"\\data\\textures.txt", "/Data/Textures.TXT"},
         {"\\DATA\\TEXTURES.txt", "/Data/Textures.TXT"},
         {"/Model\\TREE\\Tree.x", "/model/Tree/tree.X"},
@@ -43,11 +51,25 @@ TEST(PathResolver, MatchesEveryComponentWithoutCase) {
         {"\\model\\\\tree\\tree.x", "/model/Tree/tree.X"},
         {"\\data\\missing\\new.txt", "/Data/missing/new.txt"},
         {"\\data\\..\\DATA\\.\\textures.txt", "/Data/../Data/./Textures.TXT"},
-    };
-    for (const Case& c : cases) {
-        const std::string given = tmp.Path() + c.given;
-        EXPECT_EQ(platform::ResolvePath(given.c_str()), tmp.Path() + c.expected) << c.given;
-    }
+    });
+}
+
+// Every letter folds both ways, the ends of the alphabet included; the
+// characters next to them ('@' before 'A', '[' after 'Z', '`' before 'a',
+// '{' after 'z') are not letters and match only themselves.
+TEST(PathResolver, FoldsEveryLetterAndNothingBeside) {
+    TempFolder tmp;
+    tmp.Write("abcdefghijklmnopqrstuvwxyz.lower", "l");
+    tmp.Write("ABCDEFGHIJKLMNOPQRSTUVWXYZ.UPPER", "u");
+    tmp.Write("`1", "");
+    tmp.Write("{1", "");
+    tmp.Write("@2", "");
+    tmp.Write("[2", "");
+    ExpectResolved(tmp, {
+        {"/ABCDEFGHIJKLMNOPQRSTUVWXYZ.LOWER", "/abcdefghijklmnopqrstuvwxyz.lower"},
+        {"/abcdefghijklmnopqrstuvwxyz.upper", "/ABCDEFGHIJKLMNOPQRSTUVWXYZ.UPPER"},
+        {"/@1", "/@1"}, {"/[1", "/[1"}, {"/`2", "/`2"}, {"/{2", "/{2"},
+    });
 }
 
 TEST(PathResolver, RelativePathsFollowTheWorkingFolder) {

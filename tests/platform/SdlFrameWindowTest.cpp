@@ -3,10 +3,12 @@
 // loading paint, and the event pump on synthetic events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/D3D8Interfaces.h"
 #include "platform/FrameWindow.h"
 #include "platform/ImguiMenuBar.h"
@@ -124,15 +126,27 @@ TEST(SdlFrameWindowTest, F2AndAltEnterBecomeMenuCommandsAndEscDoesNothing) {
   EXPECT_EQ(CountMessage(messages, WM_CLOSE), 0);
 }
 
+// The drag ends once the size has stood still for 250 ms of the tick clock,
+// counted from the last change.
 TEST(SdlFrameWindowTest, CloseButtonAndEdgeDragMessages) {
+  platform::ManualClock clock;
+  platform::ScopedClockOverride useClock(clock);
   std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 320, 240);
   ASSERT_NE(window, nullptr);
   Drain(*window);
   PushTestWindowResize(*window->Native(), 400, 300);
-  PushTestWindowResize(*window->Native(), 420, 320);
-  const std::vector<WindowMessage> drag = Drain(*window, 400);
+  std::vector<WindowMessage> drag = Drain(*window);
   EXPECT_EQ(CountMessage(drag, WM_ENTERSIZEMOVE), 1);
-  EXPECT_EQ(CountMessage(drag, WM_EXITSIZEMOVE), 1);  // once, after the size settled
+  clock.AdvanceMs(200);
+  PushTestWindowResize(*window->Native(), 420, 320);
+  drag = Drain(*window);
+  EXPECT_EQ(CountMessage(drag, WM_ENTERSIZEMOVE), 0);  // the same drag goes on
+  clock.AdvanceMs(249);
+  EXPECT_EQ(CountMessage(Drain(*window), WM_EXITSIZEMOVE), 0);
+  clock.AdvanceMs(1);
+  EXPECT_EQ(CountMessage(Drain(*window), WM_EXITSIZEMOVE), 1);
+  clock.AdvanceMs(1000);
+  EXPECT_EQ(CountMessage(Drain(*window), WM_EXITSIZEMOVE), 0);  // once
   int width = 0;
   int height = 0;
   window->GetClientSize(&width, &height);
@@ -210,15 +224,33 @@ std::vector<WindowMessage> PresentFrames(IFrameWindow& window, IDirect3DDevice8*
   return messages;
 }
 
-TEST(SdlFrameWindowTest, AnOpenFileMenuIsAMenuLoopThatKeepsThePictureLive) {
-  std::unique_ptr<IFrameWindow> window = CreateSdlFrameWindow("Test window", 200, 150);
-  ASSERT_NE(window, nullptr);
+// A 200 x 150 window with a windowed device presenting into it, and its File
+// menu opened by a click.
+class SdlFrameWindowMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = CreateSdlFrameWindow("Test window", 200, 150);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(*window, &d3d, &device));
+    PresentFrames(*window, device, 2);
+  }
+  void TearDown() override {
+    if (device != nullptr) device->Release();
+    if (d3d != nullptr) d3d->Release();
+  }
+  // Clicks "File" on the bar; the messages of the pictures after it.
+  std::vector<WindowMessage> OpenFileMenu(int frames) {
+    PushTestMouseClick(*window->Native(), 15, 8);
+    return PresentFrames(*window, device, frames);
+  }
+
+  std::unique_ptr<IFrameWindow> window;
   IDirect3D8* d3d = nullptr;
   IDirect3DDevice8* device = nullptr;
-  ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(*window, &d3d, &device));
-  PresentFrames(*window, device, 2);
-  PushTestMouseClick(*window->Native(), 15, 8);  // "File" on the bar
-  std::vector<WindowMessage> opened = PresentFrames(*window, device, 6);
+};
+
+TEST_F(SdlFrameWindowMenuTest, AnOpenFileMenuIsAMenuLoopThatKeepsThePictureLive) {
+  std::vector<WindowMessage> opened = OpenFileMenu(6);
   EXPECT_EQ(CountMessage(opened, WM_ENTERMENULOOP), 1);
   EXPECT_EQ(CountMessage(opened, WM_EXITMENULOOP), 0);
   EXPECT_GE(CountMessage(opened, WM_PAINT), 1);  // paused frames still repaint the menu
@@ -226,8 +258,18 @@ TEST(SdlFrameWindowTest, AnOpenFileMenuIsAMenuLoopThatKeepsThePictureLive) {
   std::vector<WindowMessage> closed = PresentFrames(*window, device, 6);
   EXPECT_EQ(CountMessage(closed, WM_EXITMENULOOP), 1);
   EXPECT_EQ(CountMessage(closed, WM_COMMAND), 0);
-  device->Release();
-  d3d->Release();
+}
+
+TEST_F(SdlFrameWindowMenuTest, PickingAMenuItemLeavesTheMenuLoopBeforeItsCommand) {
+  ASSERT_EQ(CountMessage(OpenFileMenu(4), WM_ENTERMENULOOP), 1);
+  PushTestMouseClick(*window->Native(), 40, 30);  // "Config display..."
+  const std::vector<WindowMessage> picked = PresentFrames(*window, device, 4);
+  ASSERT_EQ(CountCommand(picked, IDM_CHANGEDEVICE), 1);
+  ASSERT_EQ(CountMessage(picked, WM_EXITMENULOOP), 1);
+  // The frame runs again (the loop is left) when the command arrives.
+  const auto at = [&](auto match) { return std::find_if(picked.begin(), picked.end(), match) - picked.begin(); };
+  EXPECT_LT(at([](const WindowMessage& m) { return m.message == WM_EXITMENULOOP; }),
+            at([](const WindowMessage& m) { return m.message == WM_COMMAND; }));
 }
 
 }  // namespace

@@ -303,3 +303,17 @@ TEST(TextureImageScale, AnySmallSizeScalesToAnyOtherWithEveryFilter) {
                     }
         }
 }
+
+TEST(TextureImageScale, TriangleShrinksByLessThanHalfKeepAFlatColour) {
+    // Shrinking by a factor between 1 and 2 gives filter weights that sum
+    // noticeably off 1 before they are normalised; a flat image stays flat.
+    const struct {
+        uint32_t from, to;
+    } cases[] = {{7, 5}, {23, 19}, {46, 23 + 10}, {27, 20}, {1000, 700}};
+    for (const auto& c : cases) {
+        const ArgbPixels src{c.from, c.from, std::vector<uint32_t>(size_t(c.from) * c.from, 0xFF406080u)};
+        const ArgbPixels out = ScaleArgbPixels(src, c.to, c.to, kTriangle);
+        ASSERT_EQ(size_t(c.to) * c.to, out.texels.size()) << c.from << " to " << c.to;
+        for (uint32_t texel : out.texels) ASSERT_LE(ChannelDistance(texel, 0xFF406080u), 1) << c.from << " to " << c.to;
+    }
+}

@@ -40,6 +40,26 @@ std::vector<float> DrawnFloats(const RecordedDraw& d) {
     return f;
 }
 
+struct KeyFrameCase {
+    int frame, mode, current, next;
+};
+
+// A triangle model with the given frames and one animation "WALK".
+CResourceBVM* LoadWalker(ResourceTestScope& s, TempFolder& dir, int frames, int start, int end, int count) {
+    BvmWriterModel m = MakeBvmTriangle(frames);
+    m.anims = {{"WALK", start, end, count}};
+    return LoadModel<CResourceBVM>(s, kResourceBVM, dir.Write("m.bvm", Bytes(EncodeBvm(m))));
+}
+
+void ExpectKeyFrames(const CResourceBVM& r, std::initializer_list<KeyFrameCase> cases) {
+    for (const auto& c : cases) {
+        int k = -1, n = -1;
+        ASSERT_TRUE(r.KeyFrames(0, c.frame, c.mode, k, n));
+        EXPECT_EQ(k, c.current) << c.frame << "/" << c.mode;
+        EXPECT_EQ(n, c.next) << c.frame << "/" << c.mode;
+    }
+}
+
 }  // namespace
 
 TEST(Md2Resource, NextFrameTableWrapsInsideTheAnimation) {
@@ -126,23 +146,29 @@ TEST(Md2Resource, SharedBufferIsReleasedByInvalidateAndRemade) {
 TEST(BvmResource, KeyFramesAndCounts) {
     ResourceTestScope s;
     TempFolder dir;
-    BvmWriterModel m = MakeBvmTriangle(6);
-    m.anims = {{"WALK", 2, 5, 7}};
-    auto* r = LoadModel<CResourceBVM>(s, kResourceBVM, dir.Write("m.bvm", Bytes(EncodeBvm(m))));
+    CResourceBVM* r = LoadWalker(s, dir, 6, 2, 5, 7);
     EXPECT_EQ(r->GetFrameCount(0), 7);  // the record's own count
-    struct Case {
-        int frame, mode, current, next;
-    } cases[] = {{3, 0, 5, 2}, {0, 0, 2, 3}, {0, 1, 2, 5}, {2, 1, 4, 3}, {6, 0, 5, 2}, {-9, 0, 2, 3}};
-    for (const auto& c : cases) {
-        int k = -1, n = -1;
-        ASSERT_TRUE(r->KeyFrames(0, c.frame, c.mode, k, n));
-        EXPECT_EQ(k, c.current) << c.frame;
-        EXPECT_EQ(n, c.next) << c.frame;
-    }
+    ExpectKeyFrames(*r, {{3, 0, 5, 2}, {0, 0, 2, 3}, {0, 1, 2, 5}, {2, 1, 4, 3}, {6, 0, 5, 2}, {-9, 0, 0, 1},
+                         {-9, 1, 0, 5}});
     LogCapture log;
     EXPECT_EQ(r->GetFrameCount(1), 0);
     EXPECT_TRUE(log.HasError("Anim 1 is out of range in BVM file."));
     EXPECT_EQ(r->FindAnim("WALK"), 0);
+}
+
+// A frame count reaching past the animation's end draws the model's later
+// frames; only the model's own last frame bounds the key frame.
+TEST(BvmResource, FramesPastTheEndOfTheAnimationAreTheModelsLaterFrames) {
+    ResourceTestScope s;
+    TempFolder dir;
+    CResourceBVM* r = LoadWalker(s, dir, 10, 2, 5, 8);
+    EXPECT_EQ(r->GetFrameCount(0), 8);
+    ExpectKeyFrames(*r, {{3, 0, 5, 2}, {4, 0, 6, 2}, {7, 0, 9, 2}, {8, 0, 9, 2}, {4, 1, 6, 5}, {40, 1, 9, 8}});
+    // Frame i translates x by i: corner 0 of key frame 6, halfway to frame 2.
+    s.device->ClearLog();
+    r->RenderFrame(0, 4, 0.5f, -1, 0);
+    ASSERT_EQ(s.device->Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(DrawnFloats(s.device->Draws()[0])[0], 4.0f);
 }
 
 TEST(BvmResource, TintedDrawSetsAndRestoresStates) {

@@ -9,6 +9,7 @@
 #include "resources/CResourceTex.h"
 #include "resources/CVisualMulti.h"
 #include "resources/ResourceType.h"
+#include "tests/resources/PickQuery.h"
 #include "tests/resources/ResourceTestScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -125,11 +126,38 @@ TEST(PMesh, FailedSubsetTextureIsNotRetried) {
     f.mesh->Render(true, 10, 0, -1, 0);
     EXPECT_EQ(log.CountContaining("CResourceTex: Unable to load texture"), 1);
     EXPECT_EQ(f.s.device->Draws().size(), 2u);
-    // Drawn from the material's colour with stage 0 off, then put back.
-    EXPECT_EQ(f.s.device->Draws()[0].StageState(0, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_DISABLE));
-    DWORD v = 0;
-    f.s.device->GetTextureStageState(0, D3DTSS_COLOROP, &v);
-    EXPECT_EQ(v, static_cast<DWORD>(D3DTOP_MODULATE));
+}
+
+// The subset names a texture, so it keeps the textured path when that
+// texture is missing: no blending of its own, but a fade tint blends it and
+// its shadow is the darkened, unlit, alpha-tested pass.
+TEST(PMesh, SubsetWithAFailedTextureStillFadesAndShadows) {
+    MeshFixture f(false);
+    struct Case {
+        int tint, shadow;
+        DWORD blend, ref, stage1;
+    } cases[] = {{-1, 0, 0, 0, D3DTOP_DISABLE},
+                 {0x40FFFFFF, 0, 1, 8, D3DTOP_MODULATE},
+                 {0x1E000000, 1, 1, 8, D3DTOP_DISABLE}};
+    for (const auto& c : cases) {
+        f.s.device->ClearLog();
+        f.mesh->Render(true, 10, 0, c.tint, c.shadow);
+        ASSERT_EQ(f.s.device->Draws().size(), 1u);
+        const RecordedDraw& d = f.s.device->Draws()[0];
+        EXPECT_EQ(d.Texture(0), nullptr);
+        EXPECT_EQ(d.StageState(0, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_MODULATE)) << std::hex << c.tint;
+        EXPECT_EQ(d.RenderState(D3DRS_DIFFUSEMATERIALSOURCE), static_cast<DWORD>(D3DMCS_COLOR1)) << std::hex << c.tint;
+        EXPECT_EQ(d.RenderState(D3DRS_ALPHABLENDENABLE), c.blend) << std::hex << c.tint;
+        EXPECT_EQ(d.RenderState(D3DRS_ALPHATESTENABLE), c.blend) << std::hex << c.tint;
+        if (c.blend) {
+            EXPECT_EQ(d.RenderState(D3DRS_ALPHAREF), c.ref) << std::hex << c.tint;
+        }
+        EXPECT_EQ(d.StageState(1, D3DTSS_COLOROP), c.stage1) << std::hex << c.tint;
+        EXPECT_EQ(State(f.s.device, D3DRS_ALPHABLENDENABLE), 0u);
+        DWORD v = 0;
+        f.s.device->GetTextureStageState(1, D3DTSS_COLOROP, &v);
+        EXPECT_EQ(v, static_cast<DWORD>(D3DTOP_DISABLE));
+    }
 }
 
 TEST(PMesh, RayCheckAndVisualPick) {
@@ -144,12 +172,8 @@ TEST(PMesh, RayCheckAndVisualPick) {
     v.position = {10, 0, 0};
     v.UpdateWorldMatrix();
     const D3DXVECTOR3 start(10.3f, 5, 0.3f), end(10.3f, -5, 0.3f), dir(0, -1, 0);
-    RayPickQuery q;
     D3DXVECTOR3 out;
-    q.start = &start;
-    q.end = &end;
-    q.direction = &dir;
-    q.hitPoint = &out;
+    RayPickQuery q = PickQuery(start, end, dir, &out);
     v.HandleRayPick(q);
     EXPECT_EQ(q.nearestThing, &v);
 }

@@ -14,6 +14,7 @@
 #include "resources/CVisualMulti.h"
 #include "resources/CameraView.h"
 #include "resources/ResourceType.h"
+#include "tests/resources/PickQuery.h"
 #include "tests/resources/ResourceTestScope.h"
 #include "tests/resources/TextureFixtures.h"
 #include "tests/support/LogCapture.h"
@@ -195,6 +196,30 @@ TEST(VisualMulti, SharedResourceAndSortLevel) {
     EXPECT_TRUE(log.Contains("Can't set animation to index 2 because no animation exists yet"));
 }
 
+// The size is the model's radius times the scale at the moments the model is
+// taken or loads; scaling the visual alone does not move it.
+TEST(VisualMulti, ScaleChangesLeaveTheSizeUntilTheModelLoads) {
+    ResourceTestScope s;
+    TempFolder dir;
+    CVisualMulti v;
+    v.SetVisual(Md2File(dir, "m.md2").c_str(), kResourceMD2);
+    const float radius = v.size;
+    ASSERT_GT(radius, 0.0f);
+    v.SetScale(3, 4, 5);
+    EXPECT_FLOAT_EQ(v.size, radius);
+    v.SetUniformScale(2);
+    EXPECT_FLOAT_EQ(v.size, radius);
+    EXPECT_FLOAT_EQ(v.scale.y, 2.0f);
+    v.InitDeviceObjects();
+    EXPECT_FLOAT_EQ(v.size, 2 * radius);
+    CVisualMulti sprite;
+    sprite.SetSprite("sign", "texture\\sign.dds");
+    sprite.size = 7;
+    sprite.SetUniformScale(3);
+    sprite.InitDeviceObjects();
+    EXPECT_FLOAT_EQ(sprite.size, 7.0f);
+}
+
 TEST(VisualMulti, AnimationAdvanceWrapsAndNamesStayUnchanged) {
     ResourceTestScope s;
     TempFolder dir;
@@ -302,29 +327,30 @@ TEST(VisualMulti, PicksKeepTheNearestAndSpheresMiss) {
     far.position = {0, 0, 20};
     aside.position = {50, 0, 10};
     const D3DXVECTOR3 start(0, near.size, 0), end(0, near.size, 100), dir(0, 0, 1);
-    RayPickQuery q;
-    q.start = &start;
-    q.end = &end;
-    q.direction = &dir;
     D3DXVECTOR3 hit;
-    q.hitPoint = &hit;
+    RayPickQuery q = PickQuery(start, end, dir, &hit);
     far.HandleRayPick(q);
     near.HandleRayPick(q);
     aside.HandleRayPick(q);
     far.HandleRayPick(q);
     EXPECT_EQ(q.nearestThing, &near);
     EXPECT_FLOAT_EQ(q.nearestDistance, std::sqrt(100.0f + near.size * near.size));
+    // A large model whose sphere the segment crosses, its centre past the end.
+    CVisualMulti big;
+    big.SetVisual(path.c_str(), kResourceMD2);
+    big.size = 30;
+    big.position = {0, near.size - 30, 110};
+    RayPickQuery q3 = PickQuery(start, end, dir, &hit);
+    big.HandleRayPick(q3);
+    EXPECT_EQ(q3.nearestThing, &big);
+    EXPECT_GT(q3.nearestDistance, 100.0f);
     // A sprite with a render-target texture is opaque everywhere it covers.
     sprite.SetSpriteEx("pickable", 400, 400, 0);
     s.manager->EnsureLoaded(sprite.GetResourceId());
     sprite.position = {0, 0, 5};
     sprite.UpdateWorldMatrix();
-    RayPickQuery q2;
     const D3DXVECTOR3 s2(0, 0.5f, 0), e2(0, 0.5f, 100);
-    q2.start = &s2;
-    q2.end = &e2;
-    q2.direction = &dir;
-    q2.hitPoint = &hit;
+    RayPickQuery q2 = PickQuery(s2, e2, dir, &hit);
     sprite.HandleRayPick(q2);
     EXPECT_EQ(q2.nearestThing, &sprite);
     EXPECT_NEAR(q2.nearestDistance, 5.0f, 1e-4);

@@ -54,6 +54,26 @@ const std::vector<Snippet>& Snippets() {
         {"string comparisons compare lengths", "string a = \"abc\";\nstring b = \"xyz\";\nint r;\nif (a == b)\n{\nr += 1;\n}\n"
                                                "if (a < b)\n{\nr += 10;\n}\nif (a <= b)\n{\nr += 100;\n}",
          {{"R", "100"}}, {}},
+        {"equal ints are <= and >= but not < or >",
+         "int a = 3;\nint b = 3;\nint r;\nif (a <= b)\n{\nr += 1;\n}\nif (a >= b)\n{\nr += 10;\n}\n"
+         "if (a < b)\n{\nr += 100;\n}\nif (a > b)\n{\nr += 1000;\n}",
+         {{"R", "11"}}, {}},
+        {"equal floats are <= and >= but not < or >",
+         "float a = 2.5;\nfloat b = 2.5;\nint r;\nif (a <= b)\n{\nr += 1;\n}\nif (a >= b)\n{\nr += 10;\n}\n"
+         "if (a < b)\n{\nr += 100;\n}\nif (a > b)\n{\nr += 1000;\n}",
+         {{"R", "11"}}, {}},
+        {"an int equal to a float is <= and >= it",
+         "int a = 4;\nfloat b = 4.0;\nint r;\nif (a <= b)\n{\nr += 1;\n}\nif (b >= a)\n{\nr += 10;\n}\n"
+         "if (b < a)\n{\nr += 100;\n}\nif (a > b)\n{\nr += 1000;\n}",
+         {{"R", "11"}}, {}},
+        {"strings of different lengths are neither == nor alike",
+         "string a = \"ab\";\nstring b = \"abc\";\nint r;\nif (a == b)\n{\nr += 1;\n}\nif (b == a)\n{\nr += 10;\n}\n"
+         "if (a != b)\n{\nr += 100;\n}\nif (b != a)\n{\nr += 1000;\n}",
+         {{"R", "1100"}}, {}},
+        {"float to int at the ends of the int range",
+         "int a;\nint b;\nint c;\nint d;\na = 2147483648.0;\nb = -2147483648.0;\nc = 2147483520.0;\n"
+         "d = -2147483520.0;",
+         {{"A", "2147483647"}, {"B", "-2147483648"}, {"C", "2147483520"}, {"D", "-2147483520"}}, {}},
         {"comparing vector3s is refused and false",
          "vector3 v;\nint r = 1;\nif (v == v)\n{\nr = 2;\n}", {{"R", "1"}},
          {"Don't know how to compare vector3 to a vector3 in IF statement."}},
@@ -85,6 +105,8 @@ const std::vector<Snippet>& Snippets() {
         {"undeclared function", "Nothing(1);", {}, {"NOTHING is an undeclared function. (File: script\\test.c - Line 3)"}},
         {"too few parms", "int a;\na = RandomRange();", {{"A", "0"}},
          {"RANDOMRANGE requires 2 parms, not 0. (File: script\\test.c - Line 4)"}},
+        {"fewer values than parms", "int a = 5;\na = RandomRange(4);", {{"A", "5"}},
+         {"Function RANDOMRANGE requires 2 parms, not 1. (File: script\\test.c - Line 4)"}},
         {"ten values for nine parms", "LogMsg(\"a\", 2);", {},
          {"Function LOGMSG requires 1 parms, not 2. (File: script\\test.c - Line 3)"}},
         {"parm type mismatch still compiles", "float f;\nf = FRandomRange(2, 2);", {{"F", "2.000000"}},

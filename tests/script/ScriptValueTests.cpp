@@ -40,6 +40,52 @@ TEST(ScriptValue, FloatToIntConversionIsSafe) {
     EXPECT_EQ(ScriptFloatToInt(3e9f), INT_MAX);
     EXPECT_EQ(ScriptFloatToInt(-3e9f), INT_MIN);
     EXPECT_EQ(ScriptFloatToInt(-0.5f), 0);
+    // The ends of the range: 2^31 is the first float above INT_MAX, -2^31 is
+    // INT_MIN itself; 2147483520 is the largest float below 2^31.
+    EXPECT_EQ(ScriptFloatToInt(2147483648.0f), INT_MAX);
+    EXPECT_EQ(ScriptFloatToInt(-2147483648.0f), INT_MIN);
+    EXPECT_EQ(ScriptFloatToInt(2147483520.0f), 2147483520);
+    EXPECT_EQ(ScriptFloatToInt(-2147483520.0f), -2147483520);
+}
+
+CScriptVarBase Number(ScriptVarType type, float value) {
+    CScriptVarBase v;
+    v.Set(type, 0, 0, nullptr);
+    if (type == VAR_INT) v.SetInt(static_cast<int32_t>(value));
+    else v.SetFloat(value);
+    return v;
+}
+
+CScriptVarBase TextValue(const char16_t* text) {
+    CScriptVarBase v;
+    v.Set(VAR_WCHAR, 0, 0, text);
+    return v;
+}
+
+// Equal numbers of either kind, and texts of different lengths, through
+// the six comparisons == != > < <= >= (op codes 8 to 13).
+TEST(ScriptValue, ComparisonsAtEquality) {
+    struct NumberCase {
+        ScriptVarType left, right;
+        float value;
+    } numbers[] = {{VAR_INT, VAR_INT, 3}, {VAR_FLOAT, VAR_FLOAT, 2.5f}, {VAR_INT, VAR_FLOAT, 4},
+                   {VAR_FLOAT, VAR_INT, 4}};
+    const bool equal[] = {true, false, false, false, true, true};
+    for (const auto& c : numbers) {
+        const CScriptVarBase a = Number(c.left, c.value), b = Number(c.right, c.value);
+        for (int op = 8; op <= 13; ++op)
+            EXPECT_EQ(a.Compare(b, op), equal[op - 8]) << GetVarTypeName(c.left) << " op " << op;
+    }
+    struct TextCase {
+        const char16_t *left, *right;
+        bool same;
+    } texts[] = {{u"ab", u"abc", false}, {u"abc", u"ab", false}, {u"abc", u"abd", false}, {u"abc", u"abc", true},
+                 {u"", u"a", false}};
+    for (const auto& c : texts) {
+        const CScriptVarBase a = TextValue(c.left), b = TextValue(c.right);
+        EXPECT_EQ(a.Compare(b, 8), c.same);
+        EXPECT_EQ(a.Compare(b, 9), !c.same);
+    }
 }
 
 TEST(ScriptValue, TextForms) {

@@ -65,6 +65,38 @@ const BadIdCase kCases[] = {
     {"EntSetAnimByName", "EntSetAnimByName> first parm %d is invalid."},
     {"EntSetModel", "EntSetModel> first parm %d is invalid."},
     {"EntSetAnimSpeedMod", "EntSetAnimSpeedMod> first parm %d is invalid."},
+    {"EntPicSetTrigger", "EntPicSetTrigger> first parm %d is invalid."},
+    {"EntSetXY", "EntSetXY> first parm %d is invalid."},
+    {"EntSetLayer", "EntSetLayer> first parm %d is invalid."},
+    {"DialogClear", "DialogClear> first parm %d is invalid."},
+    {"DialogAdd", "DialogAdd> first parm %d is invalid."},
+    {"DialogSet", "DialogSet> first parm %d is invalid."},
+    {"DialogChoiceSetCurrent", "DialogChoiceSetCurrent> first parm %d is invalid."},
+    {"DialogWaitForOk", "DialogWaitForOk> first parm %d is invalid."},
+    {"ConversationGetDialog", "ConversationGetDialog> first parm %d is invalid."},
+    {"ConversationGetChoice", "ConversationGetChoice> first parm %d is invalid."},
+    {"DialogChoiceAdd", "DialogChoiceAdd> first parm %d is invalid."},
+    {"ConversationSetPic", "ConversationSetPic> first parm %d is invalid."},
+    {"DialogChoiceWait", "DialogChoiceWait> first parm %d is invalid."},
+    {"DialogChoiceClear", "DialogChoiceClear> first parm %d is invalid."},
+    {"DialogSetStyleDefault", "DialogSetStyleDefault got a bad id."},
+    {"EntSetResAdjust", "EntSetResAdjust> first parm %d is invalid."},
+    {"EntSetFastText", "EntSetFastText> first parm %d is invalid."},
+    {"EntSetPicTimer", "EntSetPicTimer> first parm %d is invalid."},
+    {"EntSetPicTime", "EntSetPicTime> first parm %d is invalid."},
+    {"EntGetPicTime", "EntGetPicTime> first parm %d is invalid."},
+    {"WaitForPicTimer", "WaitForPicTimer> first parm %d is invalid."},
+    {"EntSetPicTextColor", "EntSetPicTextColor> first parm %d is invalid."},
+    {"EntPicInputSetTrigger", "EntPicInputSetTrigger> first parm %d is invalid."},
+    {"EntMeterMod", "EntMeterMod> first parm %d is invalid."},
+    {"EntMeterSet", "EntMeterSet> first parm %d is invalid."},
+    {"EntMeterGet", "EntMeterGet> first parm %d is invalid."},
+    {"ParticleSetPause", "EntSetParticleSpawn> Int %d is invalid."},
+    {"ParticleSetFrameFollow", "ParticleSetFrameFollow> Int %d is invalid."},
+    {"CameraSetFollow", "CameraSetFollow> first parm %d is invalid."},
+    {"EntWeatherLoad", "EntWeatherLoadr> first parm %d is invalid."},
+    {"EntWeatherFade", "EntWeatherFade> Int %d is invalid."},
+    {"EntWeatherFlash", "EntWeatherFlash> Int %d is invalid."},
 };
 
 // Fills the block with well-typed arguments for the signature, the id first.
@@ -117,7 +149,9 @@ TEST(BadIdMessages, CasesCoverEveryRegisteredIdFunction) {
     for (size_t i = 0; i < count; ++i) {
         const auto& entry = table[i];
         const std::string name = entry.name;
-        const bool takesId = entry.parms[0] == VAR_INT && (name.rfind("Ent", 0) == 0 || name.rfind("SetOn", 0) == 0);
+        bool takesId = false;
+        for (const char* prefix : {"Ent", "SetOn", "Dialog", "Conversation"})
+            takesId = takesId || (entry.parms[0] == VAR_INT && name.rfind(prefix, 0) == 0);
         if (entry.routine == nullptr || !takesId) continue;
         bool listed = false;
         for (const BadIdCase& c : kCases) listed = listed || name == c.name;

@@ -219,7 +219,9 @@ TEST(PlacementFunctions, TiltTurnScaleBaseFrameAndFollowByKind) {
               "EntSetTargetDirection(" + r + ", 7.0);\nEntSetTargetDirection(" + w + ", 1.0);\n"
               "EntRotateBaseFrameYX(" + r + ", 3.1415927, 1.5707963);");
     EXPECT_FLOAT_EQ(item->scale.y, 2.0f);
+    EXPECT_FLOAT_EQ(item->size, 2.0f) << "an item's size follows its class scale";
     EXPECT_FLOAT_EQ(walker->scale.z, 1.5f);
+    EXPECT_FLOAT_EQ(walker->size, 0.0f) << "other things keep their size";
     EXPECT_FLOAT_EQ(camera->tilt, 0.25f);
     EXPECT_FLOAT_EQ(camera->altTilt, 0.25f);
     EXPECT_FLOAT_EQ(camera->targetTilt, 0.75f);

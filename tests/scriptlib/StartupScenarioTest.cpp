@@ -6,18 +6,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/CThingList.h"
 #include "core/EngineGlobals.h"
 #include "core/EngineStatics.h"
+#include "game/CEntRulvan.h"
 #include "game/CMyD3DApplication.h"
 #include "game/MainCallbacks.h"
 #include "game/StartupMain.h"
+#include "interface/CConsole.h"
+#include "interface/CPic.h"
+#include "interface/CThingStats.h"
+#include "interface/CThingFont.h"
 #include "platform/MessageBoxSink.h"
+#include "resources/TextDrawer.h"
 #include "script/CScriptEngine.h"
+#include "scriptlib/NativeSupport.h"
 #include "tests/scriptlib/NativeHarness.h"
+#include "tests/scriptlib/StartupScenario.h"
 #include "tests/support/FrameTestRig.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -32,57 +41,7 @@
 
 namespace {
 
-class StartupScenarioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (GetStaticZone() == nullptr) {
-            // The program's statics, built once (they enter the program's
-            // folder, so the working folder is put back afterwards).
-            WorkingFolderScope keep(".");
-            ProvideZoneStatic();
-            StartEngineStatics();
-        }
-        ClearMainCallbacks();
-        ResetStartupMainForTesting();
-        g_thingList.DeleteAll();
-        g_engine.Reset();
-        g_engine.thingList = &g_thingList;
-        g_engine.input = nullptr;
-        app.FrameTimes().Allocate();
-        folder.Write("data/textures.txt", "set_texture|1|texture\\grass.dds\r\n");
-    }
-    void TearDown() override {
-        {
-            WorkingFolderScope inFolder(folder.Path());
-            app.FinalCleanup();
-        }
-        g_thingList.DeleteAll();
-        ClearMainCallbacks();
-        // Nothing of this run (device, services) may outlive the test.
-        g_engine = EngineGlobals();
-        g_engine.thingList = &g_thingList;
-    }
-    void Script(const char* relative, const std::string& utf8) {
-        folder.Write(relative, datakit::Utf8ToScriptText(utf8));
-    }
-    // Creates the application and runs frames of the given milliseconds.
-    void CreateAndRun(int frames, int ms) {
-        WorkingFolderScope inFolder(folder.Path());
-        ASSERT_TRUE(inFolder.Ok());
-        app.SetPreferredMode(true, 800, 600, D3DFMT_X8R8G8B8);
-        ASSERT_EQ(app.Create(), S_OK);
-        for (int i = 0; i < frames; ++i) {
-            rig.clock.AdvanceMs(ms);
-            app.Render3DEnvironment();
-        }
-    }
-
-    LogCapture log;
-    FrameTestRig rig;
-    MessageBoxCapture boxes;
-    TempFolder folder;
-    CMyD3DApplication app;
-};
+using StartupScenarioTest = StartupScenario;
 
 TEST_F(StartupScenarioTest, InitScriptCreatesMovesWaitsAndReadsBack) {
     Script("script/init.c",
@@ -214,6 +173,60 @@ TEST_F(StartupScenarioTest, DemoInitScriptRunsCleanly) {
     CThing* walker = g_thingList.FindByName("Walker");  // placed by the town's objects file
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(walker->GetType(), kThingItem);
+    // The player, and the screen: banner, caption, the bladder meter, the
+    // marks meter, the button and the pointer.
+    ASSERT_NE(g_engine.player, nullptr);
+    EXPECT_EQ(g_thingList.FindByName("Rulvan"), static_cast<CThing*>(g_engine.player));
+    for (const char* name : {"Banner", "Caption", "BLADDER", "Marks", "HowlButton", "Pointer"})
+        EXPECT_NE(dynamic_cast<CPic*>(g_thingList.FindByName(name)), nullptr) << name;
+    auto* button = dynamic_cast<CPic*>(g_thingList.FindByName("HowlButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->GetOwnScript(), 0);
+}
+
+// Set-up steps 9 and 10 and the start-up main's font step: three text
+// fonts (font 0 made 16 high on the first tick), the console receiving the
+// log, both kept from scripts' kills.
+TEST_F(StartupScenarioTest, TheSetUpMakesTheFontSystemAndTheConsole) {
+    Script("script/init.c", "void MAIN()\n{\nLogMsg(\"init main\");\n}\n");
+    CreateAndRun(3, 16);
+    CThingFont* fonts = g_engine.font;
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_EQ(fonts->GetFontCount(), 3);
+    EXPECT_EQ(fonts->GetFont(0)->GetLogFont().lfHeight, 16);
+    EXPECT_EQ(fonts->GetRealFontHeight(0), 16);
+    EXPECT_EQ(fonts->GetRealFontHeight(1), 36);
+    EXPECT_EQ(fonts->GetRealFontHeight(2), 24);
+    EXPECT_TRUE(fonts->GetFastFont(0) != nullptr && fonts->GetFastFont(0)->IsReady());
+    CConsole* console = g_engine.console;
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(g_thingList.FindById(console->GetId()), console);
+    const std::string last = console->GetLine(console->GetLineCount() - 1);
+    EXPECT_NE(last.find("init main"), std::string::npos);
+    EXPECT_EQ(GetTextDrawer(), static_cast<ITextDrawer*>(fonts));
+    EXPECT_TRUE(scriptlib::IsServiceThing(fonts));
+    EXPECT_TRUE(scriptlib::IsServiceThing(console));
+}
+
+// Set-up step 17: the statistics overlay, short frame-rate display, drawn
+// last in every frame and kept from scripts' kills.
+TEST_F(StartupScenarioTest, TheSetUpMakesTheStatisticsOverlay) {
+    Script("script/init.c", "void MAIN()\n{\nreturn;\n}\n");
+    CreateAndRun(3, 16);
+    auto* stats = dynamic_cast<CThingStats*>(g_thingList.FindByName("Stats"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(stats->IsFrameRateMode());
+    EXPECT_TRUE(stats->IsDisplayOn());
+    EXPECT_TRUE(scriptlib::IsServiceThing(stats));
+    rig.Device()->ClearLog();
+    rig.clock.AdvanceMs(16);
+    app.Render3DEnvironment();
+    const std::vector<RecordedDraw>& draws = rig.Device()->Draws();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().fvf, 0x144u);  // the fast font's quads come last
+    float x = 0;
+    std::memcpy(&x, draws.back().vertices.data(), 4);
+    EXPECT_FLOAT_EQ(x, 1.5f);
 }
 
 // PostQuitMessage asks the main window to close, with both parameters 0.

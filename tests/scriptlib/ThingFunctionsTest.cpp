@@ -152,9 +152,9 @@ TEST(ThingFunctions, EngineServicesCannotBeKilledOrRenamed) {
     EXPECT_TRUE(h.log.HasError("EntSetName> thing " + id + " belongs to the engine and can't be renamed."));
     // A registered service (the statistics overlay, say) is protected too.
     CThing* overlay = Named(h.List(), "Stats");
-    scriptlib::ProtectFromScripts(overlay);
+    scriptlib::ProtectFromScripts(overlay->GetId());
     h.RunMain("EntKill(" + N(overlay->GetId()) + ");");
-    scriptlib::UnprotectFromScripts(overlay);
+    scriptlib::UnprotectFromScripts(overlay->GetId());
     EXPECT_FALSE(overlay->IsKilled());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,63 @@ TEST(DemoBuilderTest, ABadTextureKitIsReported) {
   std::string error;
   EXPECT_FALSE(BuildDemoFolder(source.Path(), out.Path(), &error));
   EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+TEST(DemoBuilderTest, ASecondBuildWritesTheFolderAfresh) {
+  TempFolder source;
+  TempFolder parent;
+  const std::string out = parent.MakeDir("game");
+  source.Write("textures.kit", "1|texture\\grass.dds|noise|16|FF00A000|FF006000\n");
+  source.Write("script/init.c", "void MAIN()\n{\nreturn;\n}\n");
+  source.Write("script/old/gone.c", "void MAIN()\n{\nreturn;\n}\n");
+  source.Write("files/extra/gone.bin", "bytes");
+  std::string error;
+  ASSERT_TRUE(BuildDemoFolder(source.Path(), out, &error)) << error;
+  ASSERT_TRUE(parent.Exists("game/script/old/gone.c"));
+  // What the kit never wrote: the program, the player's settings and logs.
+  parent.Write("game/rulvan-game", "program");
+  parent.Write("game/defaults.dat", "settings");
+  parent.Write("outside.txt", "not the kit's");
+  std::filesystem::remove_all(source.File("script/old"));
+  std::filesystem::remove(source.File("files/extra/gone.bin"));
+  // A list edited by hand cannot reach outside the folder.
+  parent.Write("game/datakit-files.txt", parent.Read("game/datakit-files.txt") + "../outside.txt\n" +
+                                             parent.File("outside.txt") + "\n");
+  ASSERT_TRUE(BuildDemoFolder(source.Path(), out, &error)) << error;
+  EXPECT_FALSE(parent.Exists("game/script/old/gone.c"));
+  EXPECT_FALSE(parent.Exists("game/script/old"));  // the folder it left empty
+  EXPECT_FALSE(parent.Exists("game/extra"));
+  EXPECT_TRUE(parent.Exists("game/script/init.c"));
+  EXPECT_TRUE(parent.Exists("game/data/textures.txt"));
+  EXPECT_EQ(parent.Read("game/rulvan-game"), "program");
+  EXPECT_EQ(parent.Read("game/defaults.dat"), "settings");
+  EXPECT_EQ(parent.Read("outside.txt"), "not the kit's");
+  // Nothing of the staging folder is left beside the output.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(parent.Path())) entries += entry.exists();
+  EXPECT_EQ(entries, 2);
+}
+
+TEST(DemoBuilderTest, AFailedBuildLeavesTheFolderAsItWas) {
+  TempFolder source;
+  TempFolder out;
+  source.Write("script/init.c", "void MAIN()\n{\nreturn;\n}\n");
+  std::string error;
+  ASSERT_TRUE(BuildDemoFolder(source.Path(), out.Path(), &error)) << error;
+  source.Write("textures.kit", "1|texture\\grass.dds|noise\n");
+  EXPECT_FALSE(BuildDemoFolder(source.Path(), out.Path(), &error));
+  EXPECT_TRUE(out.Exists("script/init.c"));
+}
+
+TEST(DemoBuilderTest, AFileWhereAFolderMustBeIsNamed) {
+  TempFolder source;
+  TempFolder out;
+  source.Write("textures.kit", "1|rulvan\\rulvan.dds|noise|16|FF00A000|FF006000\n");
+  out.Write("rulvan", "an older program of that name");
+  std::string error;
+  EXPECT_FALSE(BuildDemoFolder(source.Path(), out.Path(), &error));
+  EXPECT_NE(error.find(out.File("rulvan") + " is a file where a folder must be"), std::string::npos) << error;
+  EXPECT_EQ(out.Read("rulvan"), "an older program of that name");
 }
 
 }  // namespace

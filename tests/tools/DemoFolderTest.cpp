@@ -3,20 +3,19 @@
 // the real program, run headless on it with -DEBUG for a bounded number of
 // frames, loads the town and runs every creature's script without an error.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "resources/CBvmModelData.h"
 #include "resources/CMd2Reader.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 #include "tools/DemoBuilder.h"
 #include "tools/DemoWorldModels.h"
+#include "tools/RulvanModel.h"
 
 namespace {
 
@@ -68,13 +67,48 @@ TEST(DemoFolderTest, TheBoxModelReadsBackWithItsAnimations) {
   EXPECT_EQ(data.anims[1].frameCount, 4);
 }
 
+TEST(DemoFolderTest, TheGreeterAndRulvanAreTintableModelsWithTheirAnimations) {
+  CBvmModelData greeter;
+  const std::vector<uint8_t> g = EncodeBvm(datakit::MakeGreeterModel());
+  ASSERT_TRUE(greeter.Parse(g.data(), g.size(), "model\\greeter.bvm"));
+  for (const char* anim : {"STAND", "WAVE", "BOW"}) EXPECT_GE(greeter.FindAnim(anim), 0) << anim;
+  // The player picks its animations by index: 4 pee, 5 idle, 6 walk.
+  CBvmModelData dog;
+  const std::vector<uint8_t> d = EncodeBvm(datakit::MakeRulvanModel());
+  ASSERT_TRUE(dog.Parse(d.data(), d.size(), "rulvan\\rulvan.bvm"));
+  ASSERT_GE(dog.anims.size(), 7u);
+  EXPECT_EQ(dog.FindAnim("PEE"), 4);
+  EXPECT_EQ(dog.FindAnim("IDLE"), 5);
+  EXPECT_EQ(dog.FindAnim("WALK"), 6);
+  EXPECT_GT(dog.anims[6].frameCount, 4);
+  // In the axes of the player's base rotation: z up from 0, the nose toward -y.
+  float lowest = 1e9f, highest = -1e9f, front = 1e9f;
+  for (size_t i = 0; i + 2 < dog.frames[0].points.size(); i += 3) {
+    lowest = std::min(lowest, dog.frames[0].points[i + 2]);
+    highest = std::max(highest, dog.frames[0].points[i + 2]);
+    front = std::min(front, dog.frames[0].points[i + 1]);
+  }
+  EXPECT_NEAR(lowest, 0.0f, 0.01f);
+  EXPECT_GT(highest, 1.2f);
+  EXPECT_LT(front, -1.4f);
+}
+
 TEST(DemoFolderTest, TheBuildWritesTheTownItsCategoriesModelsAndScripts) {
   TempFolder folder;
   BuildDemo(folder);
-  for (const char* file : {"data/town.zon", "data/town.obj", "data/creatures.ent", "data/props.ent",
-                           "model/walker.md2", "model/box.bvm", "texture/walker.dds", "texture/box.dds",
-                           "texture/greeter.dds", "script/init.c", "script/walker.c", "script/bouncer.c",
-                           "script/greeter.c", "script/camera.c", "data/resource.dat", "data/textures.txt"}) {
+  for (const char* file :
+       {"data/town.zon", "data/town.obj", "data/creatures.ent", "data/props.ent", "model/walker.md2",
+        "model/box.bvm", "model/greeter.bvm", "model/tree.x", "model/bark.dds", "model/leaves.dds",
+        "model/bowl.bvm", "model/bone.bvm", "texture/walker.dds", "texture/box.dds", "texture/greeter.dds",
+        "script/init.c", "script/walker.c", "script/bouncer.c", "script/greeter.c", "script/tree.c",
+        "script/bowl.c", "script/bone.c", "data/resource.dat", "data/textures.txt", "script/hud.c",
+        "script/button.c", "interface/textbox.dds", "interface/pointer.dds", "sound/howl.wav", "sound/chime.wav",
+        "sound/gulp.wav"}) {
+    EXPECT_TRUE(folder.Exists(file)) << file;
+  }
+  // The player's files in the folder "rulvan", beside where the program goes.
+  for (const char* file : {"rulvan/rulvan.bvm", "rulvan/rulvan.dds", "rulvan/walk.wav", "rulvan/rulvan_pee.pss",
+                           "rulvan/rulvan_pee_red.pss", "rulvan/rulvan_bar_b.dds", "rulvan/rulvan_bar_f.dds"}) {
     EXPECT_TRUE(folder.Exists(file)) << file;
   }
   // Scripts ship as UTF-16 LE with the byte-order mark and CR LF.
@@ -87,28 +121,10 @@ TEST(DemoFolderTest, TheBuildWritesTheTownItsCategoriesModelsAndScripts) {
 // Runs the program copied into the folder, with the arguments and a bound of
 // frames; false when it did not end by itself within the time bound.
 bool RunProgram(const TempFolder& folder, int frames, int* status) {
-  const std::string program = folder.File("rulvan");
-  std::filesystem::copy_file(RULVAN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
-  chmod(program.c_str(), 0755);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                  "RULVAN_EXIT_AFTER_FRAMES=" + std::to_string(frames)};
-  for (const std::string& e : EnvironmentWithout({"SDL_", "RULVAN_"})) env.push_back(e);
-  const ChildResult run = RunChild(program, {"-DEBUG"}, env, 150);
+  const ChildResult run =
+      RunChild(CopyProgramInto(RULVAN_PROGRAM, folder), {"-DEBUG"}, HeadlessEnvironment(frames), 150);
   *status = run.status;
   return run.finished;
-}
-
-// The texts of the log's lines, after the time stamp ("MM-dd h:mm tt:").
-std::vector<std::string> LogTexts(const std::string& log) {
-  std::vector<std::string> texts;
-  std::istringstream in(log);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t colon = line.find(':', line.find(':') + 1);
-    texts.push_back(colon == std::string::npos ? line : line.substr(colon + 1));
-  }
-  return texts;
 }
 
 // How many texts begin with `start` and end with `end`.
@@ -132,17 +148,20 @@ TEST(DemoFolderTest, TheProgramRunsTheDemoTownAndEveryCreaturesScript) {
   const auto loaded = std::find(texts.begin(), texts.end(), "Demo town loaded.");
   ASSERT_NE(loaded, texts.end()) << log;
   EXPECT_EQ(CountStarting(texts, "Loading Zone data\\town.zon."), 1u) << log;
-  EXPECT_EQ(CountStarting(texts, "Camera man is thing "), 1u) << log;
-  // Each creature's own lines: the camera man found the walker, the walker
-  // set out, the greeter waited and was touched as the walker stood by it,
-  // the three bouncers dropped in.
-  EXPECT_EQ(CountStarting(texts, "Camera follows the walker (thing "), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "Rulvan (thing ", ") is in town."), 1u) << log;
+  // Each creature's own lines: the walker set out, the greeter waited, the
+  // three bouncers dropped in.
   EXPECT_EQ(CountStarting(texts, "Walker ", " sets out."), 1u) << log;
-  EXPECT_EQ(CountStarting(texts, "Greeter ", " waits in the square."), 1u) << log;
-  EXPECT_EQ(CountStarting(texts, "Greeter was touched (1), waves and turns gold."), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "Greeter ", " waits by the road."), 1u) << log;
   EXPECT_EQ(CountStarting(texts, "Bouncer ", " drops in."), 3u) << log;
-  // The walker's "ONKILL" ran when the scene was cleared at the end.
+  EXPECT_EQ(CountStarting(texts, "The screen shows the banner, the bladder, the marks and the Howl button."), 1u)
+      << log;
+  // The weatherman set the fair weather; the fountain and the fire started.
+  EXPECT_EQ(CountStarting(texts, "Fair weather over the town (thing "), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "The fountain ("), 1u) << log;
+  // The walker's and the bone's "ONKILL" ran when the scene was cleared.
   EXPECT_EQ(CountStarting(texts, "Walker ", " leaves."), 1u) << log;
+  EXPECT_EQ(CountStarting(texts, "The bone is gone: Rulvan ate it."), 1u) << log;
   // Every model, skin, animation and function the scripts name was found.
   EXPECT_EQ(log.find("Unable to"), std::string::npos) << log;
   EXPECT_EQ(log.find("Can't"), std::string::npos) << log;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "resources/CManager.h"
 #include "resources/ResourceType.h"
 #include "script/CScriptEngine.h"
 #include "tests/support/LogCapture.h"
@@ -372,6 +373,25 @@ TEST(CEntItem, ZoneObjectsCreateItemEntities) {
     EXPECT_GE(e->GetScriptIndex(), 1);
     e->Think();
     EXPECT_EQ(w.Var(e, "SEEN"), e->GetId());
+}
+
+TEST(CEntItem, ZoneObjectsMadeWhileTheEngineRunsLoadTheirModels) {
+    ItemWorld w;
+    auto* manager = new CManager();
+    w.world.scope.List().AddThing(manager);
+    g_engine.resourceManager = manager;
+    const uint32_t id = w.AddClass("model\\tree.x", 0, 1.0f, "");
+    std::vector<uint8_t> bytes = {4, 0, 0, 0};
+    EncodeItem(*w.Record(id, 3, 4), bytes);
+    w.folder.Write("zone.obj", std::string(bytes.begin(), bytes.end()));
+    InstallItemEntityMaker();
+    LogCapture log;
+    g_engine.engineRunning = true;
+    EXPECT_TRUE(LoadZoneObjects(&w.world.scope.List(), w.folder.File("zone.zon").c_str()));
+    g_engine.engineRunning = false;
+    SetItemEntityMaker(nullptr);
+    // The mesh was asked for at once (there is no such file here).
+    EXPECT_TRUE(log.HasError("Could not find model model\\tree.x."));
 }
 
 }  // namespace

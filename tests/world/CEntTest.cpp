@@ -81,6 +81,33 @@ TEST(CEntPhysics, HardLandingBouncesAndPlaysOneSoundPer300ms) {
     EXPECT_EQ(g_sounds, 2);
 }
 
+// Only a fall faster than -0.03 per tick bounces; a slower one, and one of
+// exactly -0.03, comes to rest on the ground.
+TEST(CEntPhysics, TheHardLandingThresholdIsStrictlyBelowMinusPointZeroThree) {
+    EntTestZone w;
+    SoundCounter sounds;
+    platform::ManualClock clock;
+    platform::ScopedClockOverride useClock(clock);
+    struct Case {
+        float fall;
+        bool hard;
+    } cases[] = {{-0.02f, false}, {-0.0299f, false}, {-0.03f, false}, {-0.0301f, true}, {-0.2f, true}};
+    for (const auto& c : cases) {
+        CEnt* e = AddEnt(w, 10, 0.01f, 10);
+        clock.AdvanceMs(300);  // the bounce sound is ready
+        e->SetSpeed(0);
+        e->SetBounceSound("sound\\bounce.wav");
+        e->fallVelocity.y = c.fall;
+        const int before = g_sounds;
+        e->Think();
+        const float gravity = 0.0025f;
+        const float expected = c.hard ? -c.fall * e->bounce - gravity : -gravity;
+        EXPECT_NEAR(e->fallVelocity.y, expected, 1e-6f) << c.fall;
+        EXPECT_EQ(g_sounds - before, c.hard ? 1 : 0) << c.fall;
+        EXPECT_NEAR(e->position.y, e->fallVelocity.y, 1e-6f) << c.fall << ": moved on from the ground";
+    }
+}
+
 TEST(CEntPhysics, CollisionTypeZeroRestsItsSizeAboveGround) {
     EntTestZone w;
     CEnt* e = AddEnt(w, 10, 5, 10);

@@ -165,6 +165,31 @@ TEST(ItemRecord, HostileEncodingsAreRefusedWithoutReadingPastTheEnd) {
     EXPECT_TRUE(log.HasError("Error reading person data in item Unnamed."));
 }
 
+// A chain of items each attached to the one before: 64 levels below the
+// top item are read, 65 are refused.
+TEST(ItemRecord, AttachedItemsNestSixtyFourLevelsDeep) {
+    for (const int levels : {64, 65}) {
+        std::vector<uint8_t> chain;
+        for (int i = 0; i <= levels; ++i) {
+            ItemRecord link;
+            link.attachedCount = i < levels ? 1 : 0;
+            world::AppendU32(chain, 96);
+            world::AppendRecord(chain, link);
+        }
+        LogCapture log;
+        world::RecordReader reader(chain);
+        ItemRecord item;
+        const bool read = ReadItem(item, reader);
+        EXPECT_EQ(read, levels == 64) << levels;
+        EXPECT_EQ(log.Contains("nest deeper than 64, refused."), levels != 64) << levels;
+        if (!read) continue;
+        EXPECT_TRUE(reader.AtEnd());
+        int depth = 0;
+        for (const ItemRecord* at = &item; !at->attached.empty(); at = at->attached[0].get()) ++depth;
+        EXPECT_EQ(depth, 64);
+    }
+}
+
 TEST(ItemRecord, WriteItemToAFileLogsTheSave) {
     TempFolder folder;
     auto root = Item("root");

@@ -86,6 +86,23 @@ TEST(Terrain, NormalsUseTruncatedHeightsWithTheirOddPairing) {
     EXPECT_NEAR(c.nz, expected.z / len, 1e-5);
 }
 
+TEST(Terrain, NormalsOfHeightsNearTheIntRangeDoNotOverflow) {
+    WorldRig rig;
+    datakit::ZoneFileSpec spec = Spec(2, 2, 4.0f);
+    // Neighbours of corner (1, 1) along z 2.9e9 apart (each inside the
+    // truncation range), along x likewise.
+    spec.heights[1 + 0 * 3] = -1.5e9f;
+    spec.heights[1 + 2 * 3] = 1.4e9f;
+    spec.heights[0 + 1 * 3] = 1.9e9f;
+    spec.heights[2 + 1 * 3] = -1.9e9f;
+    ASSERT_TRUE(rig.Load(spec));
+    const TerrainVertex& c = rig.Terrain().Vertices()[2];
+    // Steep both ways: the normal lies almost flat, pointing -x and +z.
+    EXPECT_LT(c.nx, -0.5f);
+    EXPECT_GT(c.nz, 0.5f);
+    EXPECT_NEAR(c.nx * c.nx + c.ny * c.ny + c.nz * c.nz, 1.0f, 1e-4);
+}
+
 TEST(Terrain, GroundHeightOnBothTrianglesAndAtTheEdges) {
     WorldRig rig;
     datakit::ZoneFileSpec spec = Spec(4, 1);
