@@ -3,6 +3,7 @@
 #include "core/CThingList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <strings.h>
 
@@ -111,11 +112,27 @@ void CThingList::Advance(PassCursor& cursor) const {
     }
 }
 
+// A pass starts loading the thing a few nodes on while the current one is
+// called: with thousands of things they no longer stay in the caches between
+// ticks, and the walk from node to thing to its virtual table gives the
+// processor nothing to load ahead by itself. The nodes stay in the list's
+// blocks for as long as a pass runs, so the look-ahead may read a node that
+// was unlinked meanwhile; its thing is then only the address of a hint.
 template <class Call>
 void CThingList::ForEach(Call call) {
+    constexpr int kLoadAheadNodes = 4;
+    constexpr std::uintptr_t kLoadBytes = 1024;  // an entity's values
     PassCursor cursor;
     PassScope scope(*this, cursor);
+    const ThingListNode* ahead = cursor.current;
+    for (int i = 0; i < kLoadAheadNodes && ahead != nullptr; ++i) ahead = ahead->next;
     while (cursor.current != nullptr) {
+        if (ahead != nullptr) {
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(ahead->thing);
+            for (std::uintptr_t offset = 0; offset < kLoadBytes; offset += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
+            ahead = ahead->next;
+        }
         call(cursor.current->thing);
         Advance(cursor);
     }
