@@ -13,6 +13,13 @@
 
 namespace {
 
+// A journalled test thing at the level, added to the list.
+TestThing* AddJournalled(CThingList& list, ThingJournal& journal, int level) {
+    auto* thing = new TestThing(&journal, level);
+    list.AddThing(thing);
+    return thing;
+}
+
 TEST(CThing, StartValuesNameAndSortLevel) {
     const int savedPause = g_engine.pauseLevel;
     g_engine.pauseLevel = 4;
@@ -153,12 +160,9 @@ TEST(CThingList, ThingAddedBehindTheCurrentOneThinksInTheSamePass) {
 TEST(CThingList, DestructorsMayLookUpAddAndKillDuringDeletion) {
     ThingJournal journal;
     CThingList list;
-    auto* a = new TestThing(&journal, 1);
-    auto* b = new TestThing(&journal, 2);
-    auto* c = new TestThing(&journal, 3);
-    list.AddThing(a);
-    list.AddThing(b);
-    list.AddThing(c);
+    auto* a = AddJournalled(list, journal, 1);
+    AddJournalled(list, journal, 2);
+    auto* c = AddJournalled(list, journal, 3);
     CThing* seenSelf = reinterpret_cast<CThing*>(1);
     a->onDelete = [&](TestThing& self) {
         seenSelf = list.FindById(self.GetId());
@@ -214,6 +218,24 @@ TEST(CThingList, ThingDeletedBehindTheListsBackLeavesIt) {
     list.ThinkAll();
     EXPECT_EQ(journal.calls, (std::vector<std::string>{"delete 1", "think 2", "delete 3"}));
     EXPECT_EQ(IdsInOrder(list), std::vector<int>{2});
+}
+
+// A pass loads things ahead of the one it calls; deleting those things
+// behind the list's back meanwhile, and adding others in their place, must
+// leave it calling exactly the things still in the list.
+TEST(CThingList, PassCallsTheRightThingsWhenThoseAheadAreDeleted) {
+    ThingJournal journal;
+    CThingList list;
+    std::vector<TestThing*> things;
+    for (int level = 1; level <= 12; ++level) things.push_back(AddJournalled(list, journal, level));
+    things[2]->onThink = [&](TestThing&) {
+        for (int i : {3, 4, 6}) delete things[i];
+        AddJournalled(list, journal, 6);  // behind the cursor: thinks in this pass
+    };
+    list.ThinkAll();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"think 1", "think 2", "think 3", "delete 4", "delete 5",
+                                                      "delete 7", "think 13", "think 6", "think 8", "think 9",
+                                                      "think 10", "think 11", "think 12"}));
 }
 
 TEST(CThingList, ThingDeletedByAnotherDestructorDuringDeleteAllGoesOnce) {
@@ -579,11 +601,9 @@ TEST(CThingList, SharedIteratorGoesOnAcrossAResort) {
 TEST(CThingList, EveryKillReachesTheNextRemoval) {
     ThingJournal journal;
     CThingList list;
-    auto* early = new TestThing(&journal, 1);
-    auto* late = new TestThing(&journal, 2);
+    auto* early = AddJournalled(list, journal, 1);
+    auto* late = AddJournalled(list, journal, 2);
     auto* preKilled = new TestThing(&journal, 3);
-    list.AddThing(early);
-    list.AddThing(late);
     preKilled->SetKill();
     list.AddThing(preKilled);
     list.RemoveKilled();
