@@ -1,17 +1,20 @@
 // The singly linked list of owned things under the scene list.
 #pragma once
 
+#include <cstdint>
+
 class CThing;
 
 // One per owned thing.
 struct ThingListNode {
     ThingListNode* next = nullptr;
     CThing* thing = nullptr;
-    // Copies kept by the scene list so its walks need not touch the things:
-    // the thing's sort level when it was put in place, and whether it waits
-    // for a resort.
+    // Kept by the scene list so its walks need not touch the things: the
+    // thing's sort level, its id (ids are positive ints) and whether it
+    // waits for a resort, the last two in one word.
     int level = 0;
-    bool waiting = false;
+    uint32_t id : 31 = 0;
+    bool waiting : 1 = false;
 };
 
 class CLinkedList {

@@ -41,7 +41,12 @@ void CThing::DeleteDeviceObjects() {}
 void CThing::InvalidateDeviceObjects() {}
 
 void CThing::HandleMessage(const ThingMessage& message, void* parameter) {
-    if (message.number == kMsgKill) m_kill = true;
+    if (message.number == kMsgKill) SetKill();
+}
+
+void CThing::SetKill(bool kill) {
+    m_kill = kill;
+    if (kill && m_owner != nullptr) m_owner->NoteKilled();
 }
 
 const char* CThing::GetName() const { return m_name; }
@@ -55,14 +60,26 @@ void CThing::SetName(const char* name) {
     m_name[kNameSize - 1] = '\0';
 }
 
+// In a list the node keeps the new level and the waiting mark, so the
+// resort reads only nodes.
 void CThing::SetSortLevel(int level) {
     if (level == m_sortLevel) return;
     m_sortLevel = level;
-    m_resort = true;
-    if (m_node != nullptr && !m_node->waiting) {
-        m_node->waiting = true;
+    ThingListNode* const node = m_owner != nullptr ? m_owner->NodeOf(*this) : nullptr;
+    if (node == nullptr) {
+        m_resort = true;
+        return;
+    }
+    node->level = level;
+    if (!node->waiting) {
+        node->waiting = true;
         m_owner->NoteWaiting();
     }
+}
+
+bool CThing::NeedsResort() const {
+    const ThingListNode* const node = m_owner != nullptr ? m_owner->NodeOf(*this) : nullptr;
+    return node != nullptr ? node->waiting : m_resort;
 }
 
 bool CThing::IsPaused() const { return m_pauseLevel < g_engine.pauseLevel; }

@@ -111,8 +111,8 @@ public:
     int GetId() const { return m_id; }
     int GetType() const { return m_type; }
     bool IsKilled() const { return m_kill; }
-    void SetKill(bool kill = true) { m_kill = kill; }
-    bool NeedsResort() const { return m_resort; }
+    void SetKill(bool kill = true);
+    bool NeedsResort() const;
     int GetPauseLevel() const { return m_pauseLevel; }
     // Paused while the own pause level is below the global one.
     bool IsPaused() const;
@@ -136,9 +136,8 @@ private:
     int32_t m_type = kThingPlain;
     char m_name[kNameSize] = {};
     bool m_kill = false;
-    bool m_resort = true;
+    bool m_resort = true;  // while in a list its node keeps the mark
     int32_t m_pauseLevel = 0;
     CThingList* m_owner = nullptr;
-    ThingListNode* m_node = nullptr;  // its node while it is in the list
     bool m_deletedByOwner = false;  // set by the list right before it deletes the thing
 };

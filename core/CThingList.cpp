@@ -3,6 +3,7 @@
 #include "core/CThingList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <strings.h>
 
@@ -40,18 +41,24 @@ int CThingList::AddThing(CThing* thing) {
         return -1;
     }
     node->thing = thing;
-    thing->m_node = node;
+    node->id = m_idCounter;
     thing->m_id = m_idCounter;
     thing->m_owner = this;
     if (m_byId.size() <= static_cast<std::size_t>(m_idCounter)) m_byId.resize(m_idCounter + 1, nullptr);
-    m_byId[m_idCounter] = thing;
+    m_byId[m_idCounter] = node;
     ++m_count;
+    if (thing->m_kill) m_killPending = true;
     InsertSorted(node);
     return m_idCounter;
 }
 
-// Before the first thing of an equal or higher level that is not itself
-// waiting for a resort; so among equal levels the newest comes first.
+ThingListNode* CThingList::NodeOf(const CThing& thing) const {
+    const int id = thing.m_id;
+    if (id <= 0 || static_cast<std::size_t>(id) >= m_byId.size()) return nullptr;
+    ThingListNode* const node = m_byId[id];
+    return node != nullptr && node->thing == &thing ? node : nullptr;
+}
+
 ThingListNode* CThingList::TakeNode() {
     if (m_freeNodes == nullptr) {
         const std::size_t size = std::min<std::size_t>(1024, 64u << std::min<std::size_t>(m_nodeBlocks.size(), 4));
@@ -61,7 +68,7 @@ ThingListNode* CThingList::TakeNode() {
             block[i].next = m_freeNodes;
             m_freeNodes = &block[i];
         }
-        m_nodeBlocks.push_back(std::move(block));
+        m_nodeBlocks.push_back({std::move(block), size});
     }
     ThingListNode* const node = m_freeNodes;
     m_freeNodes = node->next;
@@ -75,6 +82,8 @@ void CThingList::FreeNode(ThingListNode* node) {
     m_freeNodes = node;
 }
 
+// Before the first thing of an equal or higher level that is not itself
+// waiting for a resort; so among equal levels the newest comes first.
 void CThingList::InsertSorted(ThingListNode* node) {
     CThing* const thing = node->thing;
     thing->m_resort = false;
@@ -103,22 +112,37 @@ void CThingList::Advance(PassCursor& cursor) const {
     }
 }
 
+// A pass starts loading the thing a few nodes on while the current one is
+// called: with thousands of things they no longer stay in the caches between
+// ticks, and the walk from node to thing to its virtual table gives the
+// processor nothing to load ahead by itself. The nodes stay in the list's
+// blocks for as long as a pass runs, so the look-ahead may read a node that
+// was unlinked meanwhile; its thing is then only the address of a hint.
 template <class Call>
 void CThingList::ForEach(Call call) {
+    constexpr int kLoadAheadNodes = 4;
+    constexpr std::uintptr_t kLoadBytes = 1024;  // an entity's values
     PassCursor cursor;
     PassScope scope(*this, cursor);
+    const ThingListNode* ahead = cursor.current;
+    for (int i = 0; i < kLoadAheadNodes && ahead != nullptr; ++i) ahead = ahead->next;
     while (cursor.current != nullptr) {
+        if (ahead != nullptr) {
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(ahead->thing);
+            for (std::uintptr_t offset = 0; offset < kLoadBytes; offset += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
+            ahead = ahead->next;
+        }
         call(cursor.current->thing);
         Advance(cursor);
     }
 }
 
 void CThingList::OnUnlink(ThingListNode* node, ThingListNode* previous) {
-    CThing* const thing = node->thing;
-    thing->m_node = nullptr;
+    node->thing->m_resort = node->waiting;
     if (node->waiting) --m_waitingCount;
-    const int id = thing->m_id;
-    if (id > 0 && static_cast<std::size_t>(id) < m_byId.size() && m_byId[id] == thing) m_byId[id] = nullptr;
+    const int id = node->id;
+    if (id > 0 && static_cast<std::size_t>(id) < m_byId.size() && m_byId[id] == node) m_byId[id] = nullptr;
     --m_count;
     for (PassCursor* c = m_cursors; c != nullptr; c = c->outer) {
         if (c->current == node && !c->gone) {
@@ -139,7 +163,7 @@ void CThingList::OnDetachAll() {
     m_count = 0;
     m_waitingCount = 0;
     for (ThingListNode* node = m_dying; node != nullptr; node = node->next)
-        if (node->thing != nullptr) node->thing->m_node = nullptr;
+        if (node->thing != nullptr) node->thing->m_resort = node->waiting;
     for (PassCursor* c = m_cursors; c != nullptr; c = c->outer) c->ended = true;
     m_iterNode = nullptr;
     m_iterRestart = true;
@@ -186,7 +210,11 @@ void CThingList::ForgetThing(CThing* thing) {
         if (node->thing == thing) node->thing = nullptr;
 }
 
+// Without a kill since the last removal there is nothing to remove. A thing
+// killed during the walk behind the cursor is removed by the next one.
 void CThingList::RemoveKilled() {
+    if (!m_killPending) return;
+    m_killPending = false;
     PassCursor cursor;
     PassScope scope(*this, cursor);
     while (cursor.current != nullptr) {
@@ -222,7 +250,8 @@ void CThingList::InvalidateDeviceObjects() {
 
 CThing* CThingList::FindById(int id) const {
     if (id <= 0 || static_cast<std::size_t>(id) >= m_byId.size()) return nullptr;
-    return m_byId[id];
+    const ThingListNode* const node = m_byId[id];
+    return node != nullptr ? node->thing : nullptr;
 }
 
 CThing* CThingList::FindByName(const char* name) const {
@@ -247,6 +276,7 @@ int CThingList::MarkTypeKilled(int type) {
         node->thing->m_kill = true;
         ++count;
     }
+    if (count > 0) m_killPending = true;
     return count;
 }
 
@@ -285,55 +315,3 @@ bool KillAllOfType(CThingList* list, int type) {
     return true;
 }
 
-// Same order as taking each waiting node in list order out and putting it
-// back with InsertSorted, in one pass: the waiting nodes are lifted out, put
-// in level order (the later of two equal levels first, as sequential
-// insertion would leave them), then merged into the rest, each before the
-// first node of an equal or higher level.
-void CThingList::Resort() {
-    if (m_waitingCount == 0) return;
-    m_waitingCount = 0;
-    std::vector<ThingListNode*> moving;
-    ThingListNode* previous = nullptr;
-    for (ThingListNode* node = m_first; node != nullptr;) {
-        ThingListNode* const next = node->next;
-        if (node->waiting) {
-            for (PassCursor* c = m_cursors; c != nullptr; c = c->outer)
-                if (c->prev == node) c->prev = previous;
-            if (previous == nullptr) m_first = next;
-            else previous->next = next;
-            node->thing->m_resort = false;
-            node->waiting = false;
-            node->level = node->thing->m_sortLevel;
-            moving.push_back(node);
-        } else {
-            previous = node;
-        }
-        node = next;
-    }
-    if (moving.empty()) return;
-    // One 64-bit key per node: the level (biased to sort unsigned) above the
-    // inverted position, so equal levels put the later node first.
-    std::vector<uint64_t> order;
-    order.reserve(moving.size());
-    for (std::size_t i = 0; i < moving.size(); ++i) {
-        const uint64_t level = static_cast<uint32_t>(moving[i]->level) ^ 0x80000000u;
-        order.push_back(level << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(i)));
-    }
-    std::sort(order.begin(), order.end());
-    ThingListNode* before = nullptr;  // the node the next insertion follows
-    ThingListNode* walk = m_first;
-    for (const uint64_t key : order) {
-        const std::size_t index = 0xFFFFFFFFu - static_cast<uint32_t>(key);
-        const int level = moving[index]->level;
-        while (walk != nullptr && walk->level < level) {
-            before = walk;
-            walk = walk->next;
-        }
-        ThingListNode* const node = moving[index];
-        node->next = walk;
-        if (before == nullptr) m_first = node;
-        else before->next = node;
-        before = node;
-    }
-}

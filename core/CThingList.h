@@ -67,6 +67,10 @@ private:
     friend class CThing;
     // A thing in the list changed its sort level.
     void NoteWaiting() { ++m_waitingCount; }
+    // A thing of the list was marked killed.
+    void NoteKilled() { m_killPending = true; }
+    // The thing's node while it is in the list, else null.
+    ThingListNode* NodeOf(const CThing& thing) const;
     // Takes a thing that is being deleted behind the list's back out of it.
     void ForgetThing(CThing* thing);
 
@@ -89,10 +93,26 @@ private:
     void UnlinkAndDelete(ThingListNode* node, ThingListNode* prevHint);
     bool FindPrevious(const ThingListNode* node, ThingListNode* hint, ThingListNode** out) const;
 
-    // Nodes come from blocks owned by the list, so its walks stay in a
-    // small, compact piece of memory.
+    // The resort: lift the waiting nodes out, order them, merge them back.
+    std::size_t LiftWaiting();
+    void OrderLifted();
+    template <class Emit>
+    void MergeLifted(Emit emit);
+    void RelinkInOrder();
+    bool RebuildInOrder(std::size_t count);
+
+    // Nodes come from blocks owned by the list. A resort writes the whole
+    // list into one block in its new order, so the walks that follow go
+    // through memory in order; the block before is kept for the next one.
+    struct NodeBlock {
+        std::unique_ptr<ThingListNode[]> nodes;
+        std::size_t size = 0;
+    };
     ThingListNode* TakeNode();
-    std::vector<std::unique_ptr<ThingListNode[]>> m_nodeBlocks;
+    bool TakeRebuildBlock(std::size_t count);
+    void AdoptRebuildBlock(std::size_t count);
+    std::vector<NodeBlock> m_nodeBlocks;
+    NodeBlock m_spareBlock;  // written by the next rebuild
     ThingListNode* m_freeNodes = nullptr;
 
     int32_t m_idCounter = 0;
@@ -100,8 +120,14 @@ private:
     bool m_iterRestart = true;
     int m_count = 0;
     int m_waitingCount = 0;  // nodes waiting for a resort
+    bool m_killPending = false;  // a thing may have been killed since the last removal
+    // The resort's working space: the lifted nodes in list order, and their
+    // keys (level above inverted position) in the order they go back.
+    std::vector<ThingListNode*> m_lifted;
+    std::vector<uint64_t> m_order, m_orderScratch;
+    std::vector<uint32_t> m_orderCounts;
     PassCursor* m_cursors = nullptr;
-    std::vector<CThing*> m_byId;  // index of the things in the list, by id
+    std::vector<ThingListNode*> m_byId;  // the nodes of the things in the list, by id
 };
 
 // Broadcasts the kill message (2, null parameter) to every thing of the type,

@@ -93,9 +93,10 @@ public:
     float targetDirection = 0;
     bool noDraw = false;
     int centering = 3;
-    D3DXMATRIX world, translation, rotationX, rotationY, rotationZ, baseMatrix;
     float tilt = 0;
     float drawnHeading = 0;
     float roll = 0;
     float altTilt = 0;
+    // After the values every think reads, so those share few cache lines.
+    D3DXMATRIX world, translation, rotationX, rotationY, rotationZ, baseMatrix;
 };

@@ -59,7 +59,6 @@ public:
     int GetResourceId() const { return resourceId; }
     int GetResourceType() const { return resourceType; }
 
-    std::string resourceName;
     bool useLod = true;
     int resourceId = 0;
     int resourceType = 0;
@@ -71,7 +70,6 @@ public:
     int displayMode = 0;
     bool clickFlag = false, moveFlag = false;
     int alphaState = 0;
-    D3DXMATRIX shadowMatrix;
     int shadow = 0;
     bool ignoreKill = false;
     int spriteMips = 0;
@@ -83,6 +81,9 @@ public:
     int smartFade = 0;
     float fadeDistance = 0;
     float fadeSecond = 0;
+    // After the values every think reads, so those share few cache lines.
+    D3DXMATRIX shadowMatrix;
+    std::string resourceName;
 
 private:
     // Takes a new resource; the earlier reference is released afterwards.

@@ -98,7 +98,6 @@ private:
     std::vector<std::unique_ptr<CScriptVar>> m_vars;
     std::vector<CScriptVarBase*> m_varBases;  // the same variables
     CTickTimer m_waitTimer;
-    char m_path[kPathSize] = {};
     int32_t m_index = 0;
     int32_t m_resumeFunction = -1;
     int32_t m_resumeOp = -1;
@@ -108,6 +107,8 @@ private:
     bool m_active = false;
     bool m_waiting = false;
     bool m_deleted = false;
+    // Last, so the wait and the marks polled every tick share a cache line.
+    char m_path[kPathSize] = {};
 };
 
 // Holds a run reference for its scope.

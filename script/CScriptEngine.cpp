@@ -2,6 +2,7 @@
 // running functions by name.
 #include "script/CScriptEngine.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/CTextParse.h"
@@ -50,7 +51,7 @@ CScriptEngine::~CScriptEngine() {
 bool CScriptEngine::OpenZip(const char* archivePath) { return m_zip.Open(archivePath); }
 
 int CScriptEngine::NewScript() {
-    size_t slot = 0;
+    size_t slot = m_firstFree;
     while (slot < m_scripts.size() && m_scripts[slot] && m_scripts[slot]->IsActive()) ++slot;
     auto* script = new (std::nothrow) CScript;
     if (!script) {
@@ -65,6 +66,7 @@ int CScriptEngine::NewScript() {
     }
     script->SetActive(true);
     script->SetIndex(int(slot));
+    m_firstFree = slot + 1;
     if (slot == 0) SetGlobal(script);
     script->SetSerial(m_nextSerial++);
     if (m_nextSerial == 0) m_nextSerial = 1;
@@ -121,6 +123,7 @@ int CScriptEngine::GetParmCount(int script, int function) {
 void CScriptEngine::DeleteScript(int index) {
     if (index < 0 || size_t(index) >= m_scripts.size() || !m_scripts[size_t(index)]) return;
     CScript* s = m_scripts[size_t(index)].release();
+    m_firstFree = std::min(m_firstFree, size_t(index));
     if (index == 0) SetGlobal(nullptr);
     if (s->IsRunning()) {
         s->MarkDeleted();  // destroyed when its last run ends
@@ -132,6 +135,7 @@ void CScriptEngine::DeleteScript(int index) {
 void CScriptEngine::DeleteAllScripts() {
     for (size_t i = m_scripts.size(); i-- > 0;) DeleteScript(int(i));
     m_scripts.clear();
+    m_firstFree = 0;
 }
 
 uint32_t CScriptEngine::GetScriptSerial(int index) const {

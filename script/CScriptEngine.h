@@ -139,6 +139,9 @@ private:
 
     static inline CScriptEngine* s_instance = nullptr;
     std::vector<std::unique_ptr<CScript>> m_scripts;
+    // Every slot below it holds an active script (slots free up only in
+    // DeleteScript), so a new script is placed without a walk over them all.
+    size_t m_firstFree = 0;
     CScript* m_global = nullptr;  // script 0
     void SetGlobal(CScript* global);
     static inline uint32_t s_lastEpoch = 0;

@@ -45,10 +45,8 @@ void CEnt::SetTargetDirection(float angle) {
 }
 
 void CEnt::SetBounceSound(const char* file, float, int) {
-    bounceSound[0] = 0;
-    if (!file) return;
-    std::strncpy(bounceSound, file, kBounceSoundSize - 1);
-    bounceSound[kBounceSoundSize - 1] = 0;
+    if (file == nullptr) return bounceSound.clear();
+    bounceSound.assign(file, strnlen(file, kBounceSoundSize - 1));
 }
 
 void CEnt::GetGroundTilt(const D3DXVECTOR3& n, float* xTilt, float* zTilt) {
@@ -81,7 +79,7 @@ void CEnt::OnGround(float h0, float xTilt, float zTilt, const D3DXVECTOR3& walk)
         Reflect(fallVelocity, groundNormal, bounce);
         Reflect(forceVelocity, groundNormal, bounce);
         position.y = groundHeight + h0;
-        if (bounceSound[0] && bounceTimer.IsReady()) PlaySoundAtPosition(position, bounceSound, 1);
+        if (!bounceSound.empty() && bounceTimer.IsReady()) PlaySoundAtPosition(position, bounceSound.c_str(), 1);
     } else {
         position.y = groundHeight + h0;
         if (fallVelocity.y < 0) fallVelocity.y = 0;

@@ -6,6 +6,8 @@
 // Speeds are units per second; velocities units per tick (0.01 s).
 #pragma once
 
+#include <string>
+
 #include "core/CTickTimer.h"
 #include "resources/CVisualMulti.h"
 
@@ -42,7 +44,7 @@ public:
     // Copies the file (at most 255 characters; null or empty: no sound).
     // The other two arguments are accepted and ignored.
     void SetBounceSound(const char* file, float unused = 0, int unusedCount = 0);
-    const char* GetBounceSound() const { return bounceSound; }
+    const char* GetBounceSound() const { return bounceSound.c_str(); }
 
     // The x and z tilts that stand a model on ground with the normal.
     static void GetGroundTilt(const D3DXVECTOR3& normal, float* xTilt, float* zTilt);
@@ -75,7 +77,8 @@ public:
     float shadowFactor = 0.0f;
 
 protected:
-    char bounceSound[kBounceSoundSize] = {};
+    // Held apart, so the data every step reads lies close together.
+    std::string bounceSound;
     CTickTimer bounceTimer;
 
 private:

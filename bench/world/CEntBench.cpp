@@ -3,20 +3,31 @@
 // a waiting script polled every tick; the 101-tick catch-up burst; and the
 // resort of distance-sorted entities under a moving camera. Each reports
 // target_ratio = measured / target (below 1 meets it). Targets:
-//   one tick with 1000 entities   1.0 ms (scaled per entity for 100, 5000)
+//   one tick with 1000 entities   1.0 ms (scaled per entity for the others)
 //   the 101-tick burst, 1000      100 ms
-//   Resort, 1000 sorted, moving   0.1 ms per tick (scaled per entity for 4000)
+//   Resort, 1000 sorted, moving   0.1 ms per tick (scaled per entity)
+// and the growth, printed as "ratio to target" lines after the report: the
+// cost of a tick or a resort with N entities over the cost with 1000 of the
+// same kind, divided by 1.1 N / 1000 (5000 at most 5.5 times, 10000 at most
+// 11 times; 4000 sorted at most 4.4 times).
+//
+// One iteration of BM_Tick is a whole cycle of ticks from the entities'
+// starting places, so every count measures the same mix of walking up to a
+// wall and pushing against it; per_tick is the time of one tick.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "core/CThingList.h"
 #include "core/EngineGlobals.h"
 #include "script/CScriptEngine.h"
@@ -30,10 +41,13 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr int kCycleTicks = 50;  // ticks between two placements
 
-void ReportRatio(benchmark::State& state, double targetSeconds) {
-    state.counters["target_ratio"] =
-        benchmark::Counter(targetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// target_ratio = time of one operation / target; an iteration holds
+// `operations` of them.
+void ReportRatio(benchmark::State& state, double targetSeconds, double operations = 1) {
+    state.counters["target_ratio"] = benchmark::Counter(
+        targetSeconds * operations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // UTF-16 LE with BOM and CR LF, ASCII only.
@@ -150,18 +164,17 @@ private:
 void BM_Tick(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)), mode = static_cast<int>(state.range(1));
     BenchWorld world(count, mode);
-    int ticks = 0;
     for (auto _ : state) {
-        world.Tick();
-        if (++ticks % 500 == 0) {
-            state.PauseTiming();
-            world.Place(mode);
-            state.ResumeTiming();
-        }
+        for (int i = 0; i < kCycleTicks; ++i) world.Tick();
+        state.PauseTiming();
+        world.Place(mode);
+        state.ResumeTiming();
     }
-    ReportRatio(state, 1.0e-3 * count / 1000.0);
+    state.counters["per_tick"] = benchmark::Counter(
+        kCycleTicks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportRatio(state, 1.0e-3 * count / 1000.0, kCycleTicks);
 }
-BENCHMARK(BM_Tick)->ArgsProduct({{100, 1000, 5000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick)->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_CatchUpBurst1000(benchmark::State& state) {
     BenchWorld world(1000, 1);
@@ -193,9 +206,37 @@ void BM_ResortMovingCamera(benchmark::State& state) {
     }
     ReportRatio(state, 0.1e-3 * count / 1000.0);
 }
-// 4000 shows the growth: linear in the things that moved, not quadratic.
-BENCHMARK(BM_ResortMovingCamera)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+// The larger counts show the growth: linear in the things that moved.
+BENCHMARK(BM_ResortMovingCamera)->Arg(1000)->Arg(4000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// "BM_Tick/5000/2" -> {"BM_Tick/", 5000, "/2"}.
+struct RunName {
+    std::string family, rest;
+    int count = 0;
+};
+std::optional<RunName> SplitName(const std::string& name) {
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos) return std::nullopt;
+    const std::size_t end = name.find_first_not_of("0123456789", slash + 1);
+    if (end == slash + 1) return std::nullopt;
+    RunName r{name.substr(0, slash + 1), end == std::string::npos ? "" : name.substr(end), 0};
+    r.count = std::stoi(name.substr(slash + 1, end - slash - 1));
+    return r;
+}
+
+// The growth of a run against the run of 1000 of the same kind.
+std::optional<double> GrowthToTarget(const benchmark::BenchmarkReporter::Run& run) {
+    static std::map<std::string, double> base;  // family + kind -> time with 1000
+    if (run.error_occurred) return std::nullopt;
+    const std::optional<RunName> name = SplitName(run.benchmark_name());
+    if (!name) return std::nullopt;
+    const std::string kind = name->family + name->rest;
+    const double t = run.GetAdjustedRealTime();
+    if (name->count == 1000) base[kind] = t;
+    if (name->count <= 1000 || base.count(kind) == 0) return std::nullopt;
+    return t / base[kind] / (1.1 * name->count / 1000.0);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv, GrowthToTarget); }

@@ -13,6 +13,13 @@
 
 namespace {
 
+// A journalled test thing at the level, added to the list.
+TestThing* AddJournalled(CThingList& list, ThingJournal& journal, int level) {
+    auto* thing = new TestThing(&journal, level);
+    list.AddThing(thing);
+    return thing;
+}
+
 TEST(CThing, StartValuesNameAndSortLevel) {
     const int savedPause = g_engine.pauseLevel;
     g_engine.pauseLevel = 4;
@@ -153,12 +160,9 @@ TEST(CThingList, ThingAddedBehindTheCurrentOneThinksInTheSamePass) {
 TEST(CThingList, DestructorsMayLookUpAddAndKillDuringDeletion) {
     ThingJournal journal;
     CThingList list;
-    auto* a = new TestThing(&journal, 1);
-    auto* b = new TestThing(&journal, 2);
-    auto* c = new TestThing(&journal, 3);
-    list.AddThing(a);
-    list.AddThing(b);
-    list.AddThing(c);
+    auto* a = AddJournalled(list, journal, 1);
+    AddJournalled(list, journal, 2);
+    auto* c = AddJournalled(list, journal, 3);
     CThing* seenSelf = reinterpret_cast<CThing*>(1);
     a->onDelete = [&](TestThing& self) {
         seenSelf = list.FindById(self.GetId());
@@ -214,6 +218,24 @@ TEST(CThingList, ThingDeletedBehindTheListsBackLeavesIt) {
     list.ThinkAll();
     EXPECT_EQ(journal.calls, (std::vector<std::string>{"delete 1", "think 2", "delete 3"}));
     EXPECT_EQ(IdsInOrder(list), std::vector<int>{2});
+}
+
+// A pass loads things ahead of the one it calls; deleting those things
+// behind the list's back meanwhile, and adding others in their place, must
+// leave it calling exactly the things still in the list.
+TEST(CThingList, PassCallsTheRightThingsWhenThoseAheadAreDeleted) {
+    ThingJournal journal;
+    CThingList list;
+    std::vector<TestThing*> things;
+    for (int level = 1; level <= 12; ++level) things.push_back(AddJournalled(list, journal, level));
+    things[2]->onThink = [&](TestThing&) {
+        for (int i : {3, 4, 6}) delete things[i];
+        AddJournalled(list, journal, 6);  // behind the cursor: thinks in this pass
+    };
+    list.ThinkAll();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"think 1", "think 2", "think 3", "delete 4", "delete 5",
+                                                      "delete 7", "think 13", "think 6", "think 8", "think 9",
+                                                      "think 10", "think 11", "think 12"}));
 }
 
 TEST(CThingList, ThingDeletedByAnotherDestructorDuringDeleteAllGoesOnce) {
@@ -463,6 +485,150 @@ TEST(CThingList, ResortMatchesOneByOneReinsertion) {
             ASSERT_EQ(IdsInOrder(list), model.Ids()) << "round " << round << " tick " << tick;
         }
     }
+}
+
+
+// Long lists, whole ranges of levels, and things added and killed between
+// resorts: the order stays the one-by-one reinsertion's, and the lookups and
+// waiting marks follow the things.
+TEST(CThingList, LongResortsMatchOneByOneReinsertion) {
+    struct Case {
+        int count;
+        int64_t low, high;  // levels drawn from [low, high]
+        int moverShare;     // one in moverShare things changes level each tick
+    };
+    const Case cases[] = {
+        {64, 0, 3, 1},                    // the shortest radix-ordered resort, many ties
+        {300, 17000, 20000, 1},           // distance levels, every thing moving
+        {500, INT32_MIN, INT32_MAX, 2},   // every byte of the level differs
+        {400, -40, 40, 5},                // negative levels, a few movers
+        {1000, 0, 100000, 1},
+    };
+    std::mt19937 random(777);
+    for (const Case& c : cases) {
+        std::uniform_int_distribution<int64_t> pick(c.low, c.high);
+        CThingList list;
+        Model model;
+        std::vector<CThing*> things;
+        const auto add = [&] {
+            const int level = static_cast<int>(pick(random));
+            auto* thing = new TestThing(nullptr, level);
+            model.Insert({list.AddThing(thing), level, false});
+            things.push_back(thing);
+        };
+        const auto entryOf = [&](const CThing* thing) {
+            return std::find_if(model.entries.begin(), model.entries.end(),
+                                [&](const Model::Entry& e) { return e.id == thing->GetId(); });
+        };
+        for (int i = 0; i < c.count; ++i) add();
+        for (int tick = 0; tick < 6; ++tick) {
+            for (CThing* thing : things) {
+                if (static_cast<int>(random() % c.moverShare) != 0) continue;
+                const int level = static_cast<int>(pick(random));
+                thing->SetSortLevel(level);
+                const auto e = entryOf(thing);
+                if (e->level != level) *e = {e->id, level, true};
+            }
+            // Things added while others wait, and one killed, before the resort.
+            for (int i = 0; i < 3; ++i) add();
+            const auto victim = things.begin() + static_cast<std::ptrdiff_t>(random() % things.size());
+            const int victimId = (*victim)->GetId();
+            (*victim)->SetKill();
+            things.erase(victim);
+            list.RemoveKilled();
+            model.entries.remove_if([&](const Model::Entry& e) { return e.id == victimId; });
+            for (const CThing* thing : things) ASSERT_EQ(thing->NeedsResort(), entryOf(thing)->resort);
+            list.Resort();
+            model.Resort();
+            ASSERT_EQ(IdsInOrder(list), model.Ids()) << c.count << " tick " << tick;
+            for (CThing* thing : things) {
+                ASSERT_EQ(list.FindById(thing->GetId()), thing);
+                ASSERT_FALSE(thing->NeedsResort());
+            }
+        }
+    }
+}
+
+// A resort from inside a pass keeps the pass's cursor valid and gives the
+// same order.
+TEST(CThingList, ResortDuringAPassMatchesOneByOneReinsertion) {
+    CThingList list;
+    Model model;
+    std::vector<TestThing*> things;
+    for (int i = 0; i < 200; ++i) {
+        auto* thing = new TestThing(nullptr, i % 7);
+        model.Insert({list.AddThing(thing), i % 7, false});
+        things.push_back(thing);
+    }
+    int thinks = 0;
+    things[50]->onThink = [&](TestThing&) {
+        for (int i = 0; i < 200; i += 3) {
+            const int level = (i * 5) % 11;
+            things[i]->SetSortLevel(level);
+            for (auto& e : model.entries)
+                if (e.id == things[i]->GetId() && e.level != level) e = {e.id, level, true};
+        }
+        list.Resort();
+        model.Resort();
+    };
+    for (TestThing* thing : things)
+        if (thing != things[50]) thing->onThink = [&](TestThing&) { ++thinks; };
+    list.ThinkAll();
+    EXPECT_GT(thinks, 0);
+    EXPECT_EQ(IdsInOrder(list), model.Ids());
+    for (TestThing* thing : things) EXPECT_EQ(list.FindById(thing->GetId()), thing);
+}
+
+// The shared iterator goes on from the thing it stood on when a resort lays
+// the list out again.
+TEST(CThingList, SharedIteratorGoesOnAcrossAResort) {
+    CThingList list;
+    std::vector<CThing*> things;
+    for (int i = 0; i < 100; ++i) {
+        things.push_back(new TestThing(nullptr, i));
+        list.AddThing(things.back());
+    }
+    list.ResetIterator();
+    for (int i = 0; i < 10; ++i) list.GetNext();  // stands on id 10 (level 9)
+    for (CThing* thing : things) thing->SetSortLevel(1000 - thing->GetSortLevel());  // reverses the order
+    list.Resort();
+    EXPECT_EQ(list.GetNext()->GetId(), 9);
+    EXPECT_EQ(list.GetNext()->GetId(), 8);
+}
+
+// Killed things are removed by the next removal however they were killed:
+// before they were added, by message, by type, or behind the removal walk.
+TEST(CThingList, EveryKillReachesTheNextRemoval) {
+    ThingJournal journal;
+    CThingList list;
+    auto* early = AddJournalled(list, journal, 1);
+    auto* late = AddJournalled(list, journal, 2);
+    auto* preKilled = new TestThing(&journal, 3);
+    preKilled->SetKill();
+    list.AddThing(preKilled);
+    list.RemoveKilled();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"delete 3"}));
+
+    // late's deletion kills early, which the walk has passed: it goes with
+    // the next removal.
+    journal.calls.clear();
+    late->onDelete = [&](TestThing&) { early->SetKill(); };
+    late->SetKill();
+    list.RemoveKilled();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"delete 2"}));
+    journal.calls.clear();
+    list.ThinkAll();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"delete 1"}));
+
+    auto* byMessage = new TestThing(&journal, 4);
+    list.AddThing(byMessage);
+    ThingMessage kill;
+    kill.number = kMsgKill;
+    byMessage->HandleMessage(kill, nullptr);
+    journal.calls.clear();
+    list.ThinkAll();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"delete 4"}));
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ TEST(ScriptEngine, IndicesAreReusedAndSerialsAreNot) {
     EXPECT_NE(h.engine.GetScriptSerial(1), s1);
     EXPECT_EQ(h.engine.NewScript(), 2);
     EXPECT_EQ(h.engine.NewScript(), 3);
+    // The lowest free slot first, whatever order they were freed in.
+    for (int i = 4; i <= 6; ++i) EXPECT_EQ(h.engine.NewScript(), i);
+    h.engine.DeleteScript(5);
+    h.engine.DeleteScript(2);
+    EXPECT_EQ(h.engine.NewScript(), 2);
+    EXPECT_EQ(h.engine.NewScript(), 5);
+    EXPECT_EQ(h.engine.NewScript(), 7);
 }
 
 TEST(ScriptEngine, TableMessages) {
