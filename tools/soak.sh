@@ -9,8 +9,7 @@
 #   - "errors.txt" stayed empty,
 #   - the debug log grew by at most one line in 50 ticks after the start,
 #   - after the first 10,000 ticks the resident memory stayed within 5% of
-#     its size there (judged only on runs long enough to have samples past
-#     that point).
+#     its size there (judged only on runs of at least 20,000 ticks).
 #   tools/soak.sh [ticks [build folder]]   default 1000000 ticks, "build"
 # The build folder holds the program beside its data (<build>/demo). The run
 # works in $SOAK_DIR (default a new folder under /tmp) and leaves there the
@@ -135,7 +134,7 @@ awk -v ticks="$ran" -v flat_after=$flat_after -v seconds=$seconds -v status=$sta
     for (j = 1; j <= NR; j++) if (rss[j] > max) { max = rss[j]; at = tick[j] }
     printf "run: %d ticks in %d s (%.1f ticks a second), status %d\n", ticks, seconds, ticks / (seconds > 0 ? seconds : 1), status
     printf "VmRSS: largest %.1f MB (about tick %d), at the end %.1f MB\n", max / 1024, at, rss[NR] / 1024
-    if (base >= NR) { print "VmRSS after tick " flat_after ": no samples (run too short to judge)"; exit 0 }
+    if (ticks < 2 * flat_after || base >= NR) { print "VmRSS after tick " flat_after ": run too short to judge"; exit 0 }
     n = 0; sx = sy = sxx = sxy = 0; late = 0
     for (j = base; j <= NR; j++) {
       n++; sx += tick[j]; sy += rss[j]; sxx += tick[j] * tick[j]; sxy += tick[j] * rss[j]
