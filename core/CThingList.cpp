@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "core/Log.h"
+#include "platform/D3DResult.h"
 
 // Pushes a cursor for the length of a pass and pops it again.
 class CThingList::PassScope {
@@ -230,6 +231,14 @@ void CThingList::ThinkAll() {
 
 void CThingList::RenderAll() {
     ForEach([](CThing* thing) { thing->Render(); });
+}
+
+void CThingList::RenderFrame(IDirect3DDevice8* device) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    if (SUCCEEDED(device->BeginScene())) {
+        RenderAll();
+        device->EndScene();
+    }
 }
 
 void CThingList::RestoreDeviceObjects() {

@@ -14,6 +14,7 @@
 
 #include "core/CLinkedList.h"
 #include "core/CThing.h"
+#include "platform/D3D8Interfaces.h"
 
 class CThingList : public CLinkedList {
 public:
@@ -32,6 +33,10 @@ public:
     // Puts every thing whose sort level changed back in order.
     void Resort();
     void RenderAll();
+    // One frame of the scene: the colour buffer cleared to black (so a scene
+    // without a sky shows no old frame) and the depth buffer, then every
+    // thing drawn inside one scene.
+    void RenderFrame(IDirect3DDevice8* device);
     void RestoreDeviceObjects();
     void InitDeviceObjects();
     void DeleteDeviceObjects();

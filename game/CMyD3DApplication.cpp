@@ -141,12 +141,7 @@ HRESULT CMyD3DApplication::Render() {
   if (device == nullptr) {
     return S_OK;
   }
-  // Black behind everything, so a scene without a sky shows no old frame.
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-  if (SUCCEEDED(device->BeginScene())) {
-    g_thingList.RenderAll();
-    device->EndScene();
-  }
+  g_thingList.RenderFrame(device);
   AfterFrameDrawn();
   return S_OK;
 }

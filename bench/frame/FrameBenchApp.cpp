@@ -166,12 +166,7 @@ HRESULT FrameBenchApp::FrameMove() {
 }
 
 HRESULT FrameBenchApp::Render() {
-    IDirect3DDevice8* device = GetDevice();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-    if (SUCCEEDED(device->BeginScene())) {
-        g_thingList.RenderAll();
-        device->EndScene();
-    }
+    g_thingList.RenderFrame(GetDevice());
     return S_OK;
 }
 
